@@ -4,6 +4,7 @@
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
 FUZZ_BUILD_DIR ?= build-fuzz
+BENCH_BUILD_DIR ?= build-release
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 2
 JOBS ?= $(shell nproc)
@@ -59,8 +60,13 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD_DIR) --target kalvoren_fuzzers -j $(JOBS)
 	@FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
-bench: build
-	@bash scripts/bench.sh $(BUILD_DIR)
+# The benchmarks measure what a release of the program is: a Release (-O3) build of the
+# engine, the batch tool and the benchmarks, in a folder of its own.
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVOREN_BUILD_GUI=OFF \
+		-DKALVOREN_BUILD_TESTS=OFF -DKALVOREN_BUILD_BENCH=ON -DKALVOREN_WERROR=ON >/dev/null
+	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	@bash scripts/bench.sh $(BENCH_BUILD_DIR)
 
 # Rewrites the documentation's lists of result columns (docs/columns.md, the help guide's
 # column tables and the README's list of names) from the result-column table, and the check
@@ -89,4 +95,4 @@ format-check: deps
 	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR)

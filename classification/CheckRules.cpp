@@ -4,6 +4,8 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "classification/HelpText.h"
 #include "engine/NumberFormat.h"
@@ -17,44 +19,65 @@ bool outside(Quantity v, const CheckRule& rule) {
     return v < rule.low || v > rule.high;
 }
 
-// The row's method results, read once: each is a call through the result-column table,
-// and the rules would otherwise read most of them several times.
+// The row's method results, read once: the rules would otherwise read most of them
+// several times. The tables are known when the program is built, so each result is read
+// where it lies, without a call through the result-column table.
 struct MethodResults {
     std::array<Quantity, kThermobarometers.size()> value;
     std::uint64_t given = 0;  // bits by Thermobarometer: the methods that gave a result
 
-    explicit MethodResults(const RowResult& row) {
-        for (const ThermobarometerInfo& t : kThermobarometers) {
-            const Quantity q = resultOf(t.id, row);
-            value[static_cast<std::size_t>(t.id)] = q;
-            if (q.hasValue()) given |= methodBit(t.id);
-        }
-    }
+    explicit MethodResults(const RowResult& row)
+        : MethodResults(row, std::make_index_sequence<kThermobarometers.size()>()) {}
     Quantity operator[](Thermobarometer t) const { return value[static_cast<std::size_t>(t)]; }
+
+  private:
+    template <std::size_t... I>
+    MethodResults(const RowResult& row, std::index_sequence<I...>) {
+        (read<I>(row), ...);
+    }
+    template <std::size_t I>
+    void read(const RowResult& row) {
+        constexpr const ThermobarometerInfo& t = kThermobarometers[I];
+        const Quantity q = kResultColumnTable[static_cast<std::size_t>(t.column)].number(row);
+        value[static_cast<std::size_t>(t.id)] = q;
+        if (q.hasValue()) given |= methodBit(t.id);
+    }
 };
 
-// Whether the rule fails on the row, its method results taken as they stand.
-bool ruleFails(const CheckRule& rule, const RowResult& row, const MethodResults& results) {
-    if (rule.methods != 0 && (rule.methods & results.given) == 0) return false;
-    switch (rule.subject) {
-        case CheckSubject::Value:
-            return outside(rule.value(row), rule);
-        case CheckSubject::RowPressure:
-            return outside(row.input.pressure, rule);
-        case CheckSubject::RowTemperature:
-            return outside(row.input.temperature, rule);
-        case CheckSubject::Result:
-            for (std::uint64_t m = rule.methods; m != 0; m &= m - 1)
-                if (outside(results[static_cast<Thermobarometer>(std::countr_zero(m))], rule))
-                    return true;
-            return false;
-        case CheckSubject::EveryTemperature:
-            for (const ThermobarometerInfo& t : kThermobarometers)
-                if (t.estimates == Estimates::Temperature && outside(results[t.id], rule))
-                    return true;
-            return false;
+// Whether rule `I` fails on the row, its method results taken as they stand. Each rule
+// becomes straight-line code, its value computed where the rule stands.
+template <std::size_t I>
+bool ruleFails(const RowResult& row, const MethodResults& results) {
+    constexpr const CheckRule& rule = kCheckRules[I];
+    if constexpr (rule.methods != 0)
+        if ((rule.methods & results.given) == 0) return false;
+    if constexpr (rule.subject == CheckSubject::Value) {
+        return outside(rule.value(row), rule);
+    } else if constexpr (rule.subject == CheckSubject::RowPressure) {
+        return outside(row.input.pressure, rule);
+    } else if constexpr (rule.subject == CheckSubject::RowTemperature) {
+        return outside(row.input.temperature, rule);
+    } else if constexpr (rule.subject == CheckSubject::Result) {
+        for (std::uint64_t m = rule.methods; m != 0; m &= m - 1)
+            if (outside(results[static_cast<Thermobarometer>(std::countr_zero(m))], rule))
+                return true;
+        return false;
+    } else {
+        static_assert(rule.subject == CheckSubject::EveryTemperature);
+        for (const ThermobarometerInfo& t : kThermobarometers)
+            if (t.estimates == Estimates::Temperature && outside(results[t.id], rule)) return true;
+        return false;
     }
-    return false;
+}
+
+template <std::size_t... I>
+void applyRules(RowChecks& checks, const RowResult& row, const MethodResults& results,
+                std::index_sequence<I...>) {
+    // A code already failed is not tested again by its other rules.
+    ((checks.failed(kCheckRules[I].code) || !ruleFails<I>(row, results)
+          ? void()
+          : checks.fail(kCheckRules[I].code)),
+     ...);
 }
 
 const CheckRule& rowRule(CheckCode code) {
@@ -192,8 +215,7 @@ std::string RowChecks::codesText() const {
 RowChecks checkRow(const RowResult& row) {
     RowChecks checks;
     const MethodResults results(row);
-    for (const CheckRule& rule : kCheckRules)
-        if (!checks.failed(rule.code) && ruleFails(rule, row, results)) checks.fail(rule.code);
+    applyRules(checks, row, results, std::make_index_sequence<kCheckRules.size()>());
     return checks;
 }
 

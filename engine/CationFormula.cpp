@@ -36,15 +36,18 @@ constexpr std::array<PerCation, kOxideCount> kPerCation = [] {
 CationFormula ComputeCations(const Analysis& analysis) {
     CationFormula f;
     // The oxygen proportion, oxide / molar mass * O per oxide, is also where each cation
-    // amount starts: it is worked out once.
+    // amount starts: it is worked out once. Each amount is two operations on constants
+    // that are never 0, in plain doubles: neither operation turns a non-finite value
+    // finite, so the one test of the result blanks what a test after each would.
     for (std::size_t i = 0; i < kOxideCount; ++i)
         f.oxygenProportion[i] =
-            analysis.oxides[i] / kOxides[i].molarMass * kOxides[i].oxygensPerOxide;
+            analysis.oxides[i].value() / kOxides[i].molarMass * kOxides[i].oxygensPerOxide;
     f.oxygenSum = sumOf(f.oxygenProportion);
     f.oxideTotal = sumOf(analysis.oxides);
     f.oxygenFactor = kOxygenBasis / f.oxygenSum;
+    const double factor = f.oxygenFactor.value();
     for (std::size_t i = 0; i < kOxideCount; ++i) {
-        const Quantity perSixOxygens = f.oxygenProportion[i] * f.oxygenFactor;
+        const double perSixOxygens = f.oxygenProportion[i].value() * factor;
         f.cations[i] = kPerCation[i].divide ? perSixOxygens / kPerCation[i].factor
                                             : perSixOxygens * kPerCation[i].factor;
     }

@@ -1,6 +1,11 @@
 #include "entry/DelimitedText.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/LeadingNumber.h"
 
@@ -208,21 +213,47 @@ bool DelimitedTextReader::nextInBuffer() {
     if (pending_ != -2 || pos_ == buffer_.size()) return false;
     const char* const first = buffer_.data() + pos_;
     const char* const last = buffer_.data() + buffer_.size();
-    // The separators are noted without a branch on each byte: where they stand follows
-    // no pattern a processor could predict. A line longer than there are places for
+    // The separators are noted without a branch on each one: where they stand follows no
+    // pattern a processor could predict. A line longer than there are places for
     // separators is left to the character-wise path.
     const char* const limit = static_cast<std::size_t>(last - first) > separatorAt_.size()
                                   ? first + separatorAt_.size()
                                   : last;
     std::size_t separators = 0;
     const char* p = first;
-    for (; p != limit; ++p) {
+    bool stopped = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the stops and separators of each piece as bit masks, the
+    // separators before the first stop noted from their bits.
+    const bool separatorCounts = kinds_[static_cast<unsigned char>(separator_)] == kSeparatorByte;
+    const __m128i separator = _mm_set1_epi8(separatorCounts ? separator_ : '\n');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; limit - p >= 16; p += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(piece, lineFeed), _mm_cmpeq_epi8(piece, carriageReturn)),
+            _mm_cmpeq_epi8(piece, quote))));
+        auto seps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, separator)));
+        if (stops != 0) seps &= (stops & (0U - stops)) - 1;  // those before the first stop
+        for (; seps != 0; seps &= seps - 1) separatorAt_[separators++] = p + std::countr_zero(seps);
+        if (stops != 0) {
+            p += std::countr_zero(stops);
+            stopped = true;
+            break;
+        }
+    }
+#endif
+    // The rest, or all of it, a byte at a time.
+    for (; !stopped && p != limit; ++p) {
         const ByteKind kind = kinds_[static_cast<unsigned char>(*p)];
-        if (kind == kStopByte) break;
+        stopped = kind == kStopByte;
+        if (stopped) break;
         separatorAt_[separators] = p;
         separators += kind == kSeparatorByte ? 1 : 0;
     }
-    if (p == limit) return false;
+    if (!stopped) return false;
     const char* const lineEnd = p;
     if (*p == '"') return false;
     if (*p == '\r') {

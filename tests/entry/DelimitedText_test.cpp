@@ -104,6 +104,42 @@ TEST(DelimitedText, RecordsReadTheSameWhereverTheyStandInTheBlock) {
     EXPECT_EQ(lines, expectedLines);
 }
 
+// Lines of many fields, each of a width from 0 to 22 bytes, so that the separators fall on
+// every byte of the reader's 16-byte steps and several in one step; some lines end in
+// CR LF, some hold a quoted field after a run of plain ones (its comma is not a
+// separator), and one is left without its line break at the end. For each separator the
+// reader finds on its own, the fields must be those written.
+TEST(DelimitedText, FieldsOfEveryWidthAndPlaceReadAsWritten) {
+    for (const char separator : {',', ';', '\t'}) {
+        const std::string sep(1, separator);
+        std::string text;
+        Records expected;
+        for (int line = 0; line < 400; ++line) {
+            std::vector<std::string> fields;
+            for (int f = 0; f < 3 + line % 41; ++f)
+                fields.push_back(
+                    std::string(static_cast<std::size_t>((line * 7 + f * 5) % 23), 'a' + f % 26));
+            std::string written;
+            for (std::size_t f = 0; f < fields.size(); ++f) written += (f ? sep : "") + fields[f];
+            if (line % 5 == 2) {
+                written += sep + "\"q, " + std::to_string(line) + "\"";
+                fields.push_back("q, " + std::to_string(line));
+            }
+            text += written + (line % 3 == 1 ? "\r\n" : "\n");
+            expected.push_back(fields);
+        }
+        text += "end" + sep + "of" + sep + "file";
+        expected.push_back({"end", "of", "file"});
+
+        std::string error;
+        const Records r = readAll(text, separator, &error);
+        EXPECT_EQ(error, "");
+        ASSERT_EQ(r.size(), expected.size()) << "separator " << int(separator);
+        for (std::size_t i = 0; i < r.size(); ++i)
+            ASSERT_EQ(r[i], expected[i]) << "separator " << int(separator) << ", record " << i;
+    }
+}
+
 }  // namespace
 }  // namespace kalvoren
 
