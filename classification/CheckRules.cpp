@@ -197,12 +197,10 @@ std::string_view checkName(CheckCode code) {
 }
 
 void RowChecks::appendCodesText(std::string& out) const {
-    bool first = true;
-    for (const CheckCodeInfo& info : kCheckCodes) {
-        if (!failed(info.code)) continue;
-        if (!first) out.push_back(';');
-        out.append(info.name);
-        first = false;
+    // Code order is bit order; most rows fail no check.
+    for (std::uint32_t b = bits_; b != 0; b &= b - 1) {
+        if (b != bits_) out.push_back(';');
+        out.append(checkInfo(static_cast<CheckCode>(std::countr_zero(b))).name);
     }
 }
 

@@ -222,6 +222,12 @@ inline constexpr const auto& kCheckRules = check_table::kRules;
 constexpr const CheckCodeInfo& checkInfo(CheckCode code) {
     return kCheckCodes[static_cast<std::size_t>(code)];
 }
+// The table is in code order, which checkInfo and the codes' text rely on.
+static_assert([] {
+    for (std::size_t i = 0; i < kCheckCodes.size(); ++i)
+        if (static_cast<std::size_t>(kCheckCodes[i].code) != i) return false;
+    return true;
+}());
 
 // Every check on one calculated row.
 RowChecks checkRow(const RowResult& row);
