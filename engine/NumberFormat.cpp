@@ -185,12 +185,22 @@ char* putRoundedExact(char* p, double x, int decimals, bool grouped, bool emptyW
     return p;
 }
 
-// The two characters of a pair of digits (v < 100), as the low 16 bits of a word.
-std::uint64_t digitPairBits(std::uint32_t v) {
-    std::uint16_t bits;
-    std::memcpy(&bits, kDigitPairs.data() + 2 * v, 2);
-    return bits;
-}
+// "0000" "0001" ... "9999", each as the four characters of a little-endian word (the first
+// digit in the lowest byte): a short number's digits come from two loads, not from a
+// division per pair.
+constexpr std::array<std::uint32_t, 10000> kFourDigits = [] {
+    std::array<std::uint32_t, 10000> words{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        std::uint32_t word = 0;
+        std::uint32_t rest = i;
+        for (int place = 3; place >= 0; --place) {
+            word |= ('0' + rest % 10) << (8 * place);
+            rest /= 10;
+        }
+        words[i] = word;
+    }
+    return words;
+}();
 
 // A rounded number of few digits (most results), given as `units` of 10^-Decimals:
 // below 1000 for "0.0000", "0.00" and "#,##0", below 10000 for "####". Its digits and
@@ -206,26 +216,23 @@ char* putShortUnits(char* p, std::uint32_t units) {
     static_assert(Decimals == 0 || Decimals == 2 || Decimals == 4);
     constexpr auto kScale = static_cast<std::uint32_t>(kPowersOfTenInt[Decimals]);
     const std::uint32_t whole = units / kScale;
-    const std::uint32_t hundreds = whole / 100;
+    // "0hto" for the whole part below 1000: its first character is dropped below.
+    const std::uint32_t wholeDigits = kFourDigits[whole];
     std::uint64_t word = 0;
     int length = 0;
     int skip = (whole < 100 ? 1 : 0) + (whole < 10 ? 1 : 0);
     if constexpr (Decimals == 0 && !Grouped) {  // up to 4 digits
-        word = digitPairBits(hundreds) | digitPairBits(whole - 100 * hundreds) << 16;
+        word = wholeDigits;
         length = 4;
         skip += whole < 1000 ? 1 : 0;
     } else {  // up to 3 digits, the point and the decimals
-        word = ('0' + hundreds) | digitPairBits(whole - 100 * hundreds) << 8;
+        word = wholeDigits >> 8;
         length = 3;
         if constexpr (Decimals > 0) {
-            const std::uint32_t decimals = units - whole * kScale;
+            const std::uint32_t decimals = kFourDigits[units - whole * kScale];
             word |= std::uint64_t{static_cast<unsigned char>(kSeparators.decimal)} << 24;
-            if constexpr (Decimals == 4) {
-                const std::uint32_t high = decimals / 100;
-                word |= digitPairBits(high) << 32 | digitPairBits(decimals - 100 * high) << 48;
-            } else {
-                word |= digitPairBits(decimals) << 32;
-            }
+            // "dddd", or the last two of "00dd"
+            word |= std::uint64_t{Decimals == 4 ? decimals : decimals >> 16} << 32;
             length += 1 + Decimals;
         }
     }
