@@ -207,7 +207,9 @@ void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, Ro
     // leaves here.
     std::deque<std::unique_ptr<Block>> ahead;  // read, in input order
     std::vector<std::unique_ptr<Block>> spare;
-    const std::size_t blocksAhead = 2 * static_cast<std::size_t>(std::max(1, workers)) + 2;
+    // Enough blocks for the workers to go on while this thread waits on the disk.
+    const std::size_t blocksAhead =
+        bounds.blocksPerWorker * static_cast<std::size_t>(std::max(1, workers)) + 2;
     const std::size_t blockBytes = std::max<std::size_t>(1, bounds.bytesAhead / blocksAhead);
     WorkerPool pool(std::max(1, workers), marks);
     std::size_t bytesAhead = 0;

@@ -6,7 +6,7 @@
 // back, so that it is the same for any number of workers.
 //
 // Memory stays bounded whatever the size of the input: only a few blocks per worker are
-// read ahead, and no more than kBytesAhead of their texts (a cell may hold megabytes).
+// read ahead, and no more than `bytesAhead` of their texts (a cell may hold megabytes).
 
 #include <cstddef>
 #include <string_view>
@@ -31,7 +31,9 @@ class RowDelivery {
 
 struct RowWorkerBounds {
     std::size_t rowsPerBlock = 128;
-    std::size_t blocksPerWorker = 4;
+    // Read ahead: with fewer, the workers ran out of rows whenever the writing of the
+    // results held this thread up, and a core stood idle a seventh of the time.
+    std::size_t blocksPerWorker = 8;
     // The texts of the rows read ahead (sample names, T, notes, and their result rows).
     std::size_t bytesAhead = std::size_t{32} << 20;
 };

@@ -141,8 +141,16 @@ TEST(RowWorkers, TheRowsReadAheadStayWithinTheirBounds) {
         OptionMarks marks;
         calculateOnWorkers(rows, 2, marks, delivered, {5, 1, std::size_t{1} << 30});
         EXPECT_EQ(delivered.numbers.size(), 500u);
-        // Blocks of 5 rows, 2 x 2 + 2 of them ahead, and the one being handed back.
-        EXPECT_LE(delivered.mostAhead, 6u * 5u);
+        // Blocks of 5 rows, 1 x 2 + 2 of them ahead, the one being handed back among them.
+        EXPECT_LE(delivered.mostAhead, 4u * 5u);
+    }
+    {
+        Rows rows(inputRows(500));
+        Delivered delivered(rows);
+        OptionMarks marks;
+        calculateOnWorkers(rows, 3, marks, delivered, {5, 6, std::size_t{1} << 30});
+        EXPECT_EQ(delivered.numbers.size(), 500u);
+        EXPECT_LE(delivered.mostAhead, (6u * 3u + 2u) * 5u);
     }
     {
         Rows rows(inputRows(40, 1 << 20));  // 1 MB sample names
