@@ -281,6 +281,40 @@ char* putRounded(char* p, Quantity q) {
     return putRoundedExact(p, x, Decimals, Grouped, EmptyWhenZero);
 }
 
+// Every case of a format, out of line, for putRoundedShort to hand on what it does not take.
+template <int Decimals, bool Grouped, bool EmptyWhenZero>
+[[gnu::noinline]] char* putRoundedAnything(char* p, Quantity q) {
+    return putRounded<Decimals, Grouped, EmptyWhenZero>(p, q);
+}
+
+// The result row's numbers: putRounded's short case (and zero) on a path that needs no
+// registers saved, everything else handed on whole. The same tests in the same order, so
+// the same text.
+template <int Decimals, bool Grouped, bool EmptyWhenZero>
+char* putRoundedShort(char* p, Quantity q) {
+    static_assert(Decimals == 0 || Decimals == 2 || Decimals == 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kScale = kPowersOfTenInt[Decimals];
+        constexpr std::uint64_t kShort = Decimals == 0 && !Grouped ? 10000 : 1000 * kScale;
+        const double x = q.value();
+        const double y = std::fabs(x) * static_cast<double>(kScale);
+        if (y < static_cast<double>(kShort)) {  // false for a blank
+            const auto truncated = static_cast<std::int64_t>(y);
+            const double frac = y - static_cast<double>(truncated);
+            if (std::fabs(frac - 0.5) > 1e-13 * (y + 1.0)) {
+                const auto units = static_cast<std::uint64_t>(truncated + (frac > 0.5 ? 1 : 0));
+                if (units == 0) return putZero(p, Decimals, EmptyWhenZero);
+                if (units < kShort) {
+                    *p = '-';
+                    p += x < 0.0 ? 1 : 0;
+                    return putShortUnits<Decimals, Grouped>(p, static_cast<std::uint32_t>(units));
+                }
+            }
+        }
+    }
+    return putRoundedAnything<Decimals, Grouped, EmptyWhenZero>(p, q);
+}
+
 // Fast path of the general number for values with at most 6 decimals and below 1e9, as
 // typed analyses are: the fewest decimals k for which the integer m = x 10^k divides back
 // exactly to x give the shortest text (m and 10^k are exact doubles, and the division is
@@ -386,15 +420,15 @@ char* writeFixed(char* p, Quantity x, int decimals) {
 }
 
 char* writeWhole(char* p, Quantity x) {
-    return putRounded<0, false, true>(p, x);
+    return putRoundedShort<0, false, true>(p, x);
 }
 
 char* writeFixed2(char* p, Quantity x) {
-    return putRounded<2, true, false>(p, x);
+    return putRoundedShort<2, true, false>(p, x);
 }
 
 char* writeFixed4(char* p, Quantity x) {
-    return putRounded<4, true, false>(p, x);
+    return putRoundedShort<4, true, false>(p, x);
 }
 
 void appendGeneral(std::string& out, Quantity x) {
