@@ -10,7 +10,8 @@
 //   unit of the 15th digit of x;
 // - "#,##0.0000" / "#,##0.00" / "####": the text is x taken to 15 significant digits and
 //   then rounded half away from zero, worked out here by decimal digit arithmetic, with
-//   the thousands grouped (not in "####") and 0 written as "" in "####".
+//   the thousands grouped (not in "####") and 0 written as "" in "####"; the result row's
+//   buffer writers give the same texts.
 
 #include <cfloat>
 #include <cmath>
@@ -155,6 +156,12 @@ void checkRounded(double x) {
     const std::string whole = kalvoren::formatWhole(q);
     for (const std::string* text : {&four, &two, &whole})
         FUZZ_REQUIRE(!kalvoren::fuzz::holdsNanOrInf(*text));
+    // The result row's writers take their own short path: the same texts.
+    std::string buffer(kalvoren::kNumberTextBound, '#');
+    const auto written = [&](char* end) { return std::string(buffer.data(), end); };
+    FUZZ_REQUIRE(written(kalvoren::writeFixed4(buffer.data(), q)) == four);
+    FUZZ_REQUIRE(written(kalvoren::writeFixed2(buffer.data(), q)) == two);
+    FUZZ_REQUIRE(written(kalvoren::writeWhole(buffer.data(), q)) == whole);
     if (!std::isfinite(x)) {
         FUZZ_REQUIRE(four.empty() && two.empty() && whole.empty());
         return;

@@ -103,24 +103,52 @@ TEST(NumberFormatTest, General) {
 }
 
 // Numbers of up to three integer digits (four for "####") take a shorter path than
-// longer ones; the results must not tell where it ends.
+// longer ones, and the result row's writers a shorter one still; the results must not
+// tell where either ends.
 TEST(NumberFormatTest, AroundTheDigitCountsOfShortNumbers) {
+    std::string buffer(kNumberTextBound, '#');
+    const auto viaWriter = [&](char* (*writer)(char*, Quantity), double v) {
+        return std::string(buffer.data(), writer(buffer.data(), v));
+    };
     const FormatCase four[] = {
-        {9.99994, "9.9999"},       {99.99996, "100.0000"},      {999.99994, "999.9999"},
-        {999.99996, "1,000.0000"}, {-999.99996, "-1,000.0000"}, {12.3456, "12.3456"},
-        {-0.5, "-0.5000"},         {123.4567, "123.4567"},      {1000.0, "1,000.0000"},
+        {9.99994, "9.9999"},
+        {99.99996, "100.0000"},
+        {999.99994, "999.9999"},
+        {999.99996, "1,000.0000"},
+        {-999.99996, "-1,000.0000"},
+        {12.3456, "12.3456"},
+        {-0.5, "-0.5000"},
+        {123.4567, "123.4567"},
+        {1000.0, "1,000.0000"},
+        {0.0001, "0.0001"},
+        {9.0, "9.0000"},
+        {10.5, "10.5000"},
+        {99.0, "99.0000"},
+        {100.25, "100.2500"},
+        {-99.75, "-99.7500"},
     };
-    for (const auto& c : four) EXPECT_EQ(formatFixed(c.value, 4), c.expected) << c.value;
+    for (const auto& c : four) {
+        EXPECT_EQ(formatFixed(c.value, 4), c.expected) << c.value;
+        EXPECT_EQ(viaWriter(writeFixed4, c.value), c.expected) << c.value;
+    }
     const FormatCase two[] = {
-        {999.994, "999.99"}, {999.996, "1,000.00"}, {-9.996, "-10.00"},
-        {42.0, "42.00"},     {0.07, "0.07"},        {-0.004, "0.00"},
+        {999.994, "999.99"}, {999.996, "1,000.00"}, {-9.996, "-10.00"}, {42.0, "42.00"},
+        {0.07, "0.07"},      {-0.004, "0.00"},      {9.5, "9.50"},      {99.25, "99.25"},
+        {100.5, "100.50"},   {-0.25, "-0.25"},
     };
-    for (const auto& c : two) EXPECT_EQ(formatFixed(c.value, 2), c.expected) << c.value;
+    for (const auto& c : two) {
+        EXPECT_EQ(formatFixed(c.value, 2), c.expected) << c.value;
+        EXPECT_EQ(viaWriter(writeFixed2, c.value), c.expected) << c.value;
+    }
     const FormatCase whole[] = {
         {999.5, "1000"},    {9999.4, "9999"}, {9999.5, "10000"}, {-9999.6, "-10000"},
-        {12345.6, "12346"}, {7.0, "7"},       {-42.5, "-43"},
+        {12345.6, "12346"}, {7.0, "7"},       {-42.5, "-43"},    {10.0, "10"},
+        {99.0, "99"},       {100.0, "100"},   {999.0, "999"},    {0.4, ""},
     };
-    for (const auto& c : whole) EXPECT_EQ(formatWhole(c.value), c.expected) << c.value;
+    for (const auto& c : whole) {
+        EXPECT_EQ(formatWhole(c.value), c.expected) << c.value;
+        EXPECT_EQ(viaWriter(writeWhole, c.value), c.expected) << c.value;
+    }
     const FormatCase fixed0[] = {{999.4, "999"}, {999.5, "1,000"}, {-1234.5, "-1,235"}};
     for (const auto& c : fixed0) EXPECT_EQ(formatFixed(c.value, 0), c.expected) << c.value;
 }
@@ -145,7 +173,10 @@ TEST(NumberFormatTest, TypedAnalysesKeepTheirDigits) {
 TEST(NumberFormatTest, BufferWritersGiveTheSameTextsWithinTheirBound) {
     std::string buffer(kNumberTextBound, '#');
     auto written = [&](char* end) { return std::string(buffer.data(), end); };
-    for (double v : {0.0, 0.5, -12.34567, 999.99996, 1234567.891, 1.5e20, -1e-20}) {
+    // Also values on and beside a half of the last place kept, which the short path of the
+    // row's writers hands on, and small negatives that round to an unsigned zero.
+    for (double v : {0.0, 0.5, -12.34567, 999.99996, 1234567.891, 1.5e20, -1e-20, 0.00005, -0.00004,
+                     2.675, 999.995, 9999.5, -0.004, 0.125}) {
         EXPECT_EQ(written(writeFixed4(buffer.data(), v)), formatFixed(v, 4)) << v;
         EXPECT_EQ(written(writeFixed2(buffer.data(), v)), formatFixed(v, 2)) << v;
         EXPECT_EQ(written(writeFixed(buffer.data(), v, 4)), formatFixed(v, 4)) << v;
