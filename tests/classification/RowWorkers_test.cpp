@@ -14,6 +14,7 @@
 
 #include "classification/ResultRow.h"
 #include "classification/RunCalculation.h"
+#include "tests/classification/InputRowList.h"
 
 namespace kalvoren {
 namespace {
@@ -57,25 +58,10 @@ std::vector<InputRow> inputRows(int n, std::size_t sampleBytes = 0) {
     return rows;
 }
 
-// Hands its rows on, counting how many have been read.
-class Rows final : public EntrySource {
-  public:
-    explicit Rows(std::vector<InputRow> rows) : rows_(std::move(rows)) {}
-    bool next(InputRow& row) override {
-        if (read == rows_.size()) return false;
-        row = rows_[read++];
-        return true;
-    }
-    std::size_t read = 0;
-
-  private:
-    std::vector<InputRow> rows_;
-};
-
 // What came back, and how far the reading ran ahead of it.
 class Delivered final : public RowDelivery {
   public:
-    explicit Delivered(const Rows& source) : source_(source) {}
+    explicit Delivered(const InputRowList& source) : source_(source) {}
     void deliver(InputRow& row, const RowResult* result, std::string_view text) override {
         numbers.push_back(row.number);
         texts.emplace_back(result ? std::string(text) : std::string("-"));
@@ -94,7 +80,7 @@ class Delivered final : public RowDelivery {
     int throwAt = 0;
 
   private:
-    const Rows& source_;
+    const InputRowList& source_;
 };
 
 std::vector<std::string> calculatedOnOneThread(const std::vector<InputRow>& rows) {
@@ -122,7 +108,7 @@ TEST(RowWorkers, EveryRowComesBackOnceInInputOrderCalculatedAsOnOneThread) {
         {1, {}}, {2, {}}, {8, {}}, {2, {1, 1, 1 << 20}}, {3, {7, 2, 1 << 20}}, {8, {3, 1, 1}},
     };
     for (const Case& c : cases) {
-        Rows rows(input);
+        InputRowList rows(input);
         Delivered delivered(rows);
         OptionMarks marks;
         reconcileOptions(marks);
@@ -136,7 +122,7 @@ TEST(RowWorkers, EveryRowComesBackOnceInInputOrderCalculatedAsOnOneThread) {
 // row at a time when each row alone fills it.
 TEST(RowWorkers, TheRowsReadAheadStayWithinTheirBounds) {
     {
-        Rows rows(inputRows(500));
+        InputRowList rows(inputRows(500));
         Delivered delivered(rows);
         OptionMarks marks;
         calculateOnWorkers(rows, 2, marks, delivered, {5, 1, std::size_t{1} << 30});
@@ -145,7 +131,7 @@ TEST(RowWorkers, TheRowsReadAheadStayWithinTheirBounds) {
         EXPECT_LE(delivered.mostAhead, 4u * 5u);
     }
     {
-        Rows rows(inputRows(500));
+        InputRowList rows(inputRows(500));
         Delivered delivered(rows);
         OptionMarks marks;
         calculateOnWorkers(rows, 3, marks, delivered, {5, 6, std::size_t{1} << 30});
@@ -153,7 +139,7 @@ TEST(RowWorkers, TheRowsReadAheadStayWithinTheirBounds) {
         EXPECT_LE(delivered.mostAhead, (6u * 3u + 2u) * 5u);
     }
     {
-        Rows rows(inputRows(40, 1 << 20));  // 1 MB sample names
+        InputRowList rows(inputRows(40, 1 << 20));  // 1 MB sample names
         Delivered delivered(rows);
         OptionMarks marks;
         calculateOnWorkers(rows, 4, marks, delivered, {128, 4, 3u << 20});
@@ -164,7 +150,7 @@ TEST(RowWorkers, TheRowsReadAheadStayWithinTheirBounds) {
 
 TEST(RowWorkers, ADeliveryThatStopsEndsTheRun) {
     for (const int workers : {1, 2, 8}) {
-        Rows rows(inputRows(1000));
+        InputRowList rows(inputRows(1000));
         Delivered delivered(rows);
         delivered.stopAfter = 150;
         OptionMarks marks;
@@ -178,7 +164,7 @@ TEST(RowWorkers, ADeliveryThatStopsEndsTheRun) {
 // The workers are joined before the exception leaves, and the rows they held are not
 // touched after their block is gone (AddressSanitizer would tell).
 TEST(RowWorkers, AnExceptionOfTheDeliveryLeavesWithTheWorkersJoined) {
-    Rows rows(inputRows(2000));
+    InputRowList rows(inputRows(2000));
     Delivered delivered(rows);
     delivered.throwAt = 300;
     OptionMarks marks;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classification/ResultRow.h"
+#include "tests/classification/InputRowList.h"
 
 namespace kalvoren {
 namespace {
@@ -37,20 +38,6 @@ InputRow inputRow(int number, RowInput values, std::vector<NonNumericCell> notes
 InputRow emptyRow(int number, std::vector<NonNumericCell> notes = {}) {
     return InputRow{number, RowInput{}, std::move(notes)};
 }
-
-class Rows final : public EntrySource {
-  public:
-    explicit Rows(std::vector<InputRow> rows) : rows_(std::move(rows)) {}
-    bool next(InputRow& row) override {
-        if (next_ == rows_.size()) return false;
-        row = rows_[next_++];
-        return true;
-    }
-
-  private:
-    std::vector<InputRow> rows_;
-    std::size_t next_ = 0;
-};
 
 struct Collected final : ResultSink {
     void appendResultRow(std::string_view text, const RowResult& row) override {
@@ -81,8 +68,8 @@ NonNumericCell note(int row, int column) {
 }
 
 TEST(RunCalculation, CalculatesTheAnalysesInOrderAndPassesOverTheOthers) {
-    Rows rows({inputRow(1, augiteRow("first")), emptyRow(2, {note(2, 3)}),
-               inputRow(3, augiteRow("third")), emptyRow(4)});
+    InputRowList rows({inputRow(1, augiteRow("first")), emptyRow(2, {note(2, 3)}),
+                       inputRow(3, augiteRow("third")), emptyRow(4)});
     Collected results;
     DataFiles files;
     OptionMarks marks;
@@ -131,7 +118,7 @@ TEST(RunCalculation, CountsTheRowsThatUsedTheDefaultPressureAndTemperature) {
         std::vector<InputRow> input;
         for (const RowInput& values : c.rows)
             input.push_back(inputRow(static_cast<int>(input.size()) + 1, values));
-        Rows rows(std::move(input));
+        InputRowList rows(std::move(input));
         Collected results;
         OptionMarks marks;
         const RunReport report = RunCalculation({rows, results}, marks);
@@ -145,7 +132,7 @@ TEST(RunCalculation, KeepsTheFirstNotesAndCountsThemAll) {
     std::vector<InputRow> input;
     for (int r = 1; r <= 150; ++r)
         input.push_back(inputRow(r, augiteRow("r"), {note(r, 2), note(r, 22)}));
-    Rows rows(std::move(input));
+    InputRowList rows(std::move(input));
     Collected results;
     OptionMarks marks;
     const RunReport report = RunCalculation({rows, results}, marks);
@@ -162,7 +149,7 @@ TEST(RunCalculation, ReconcilesTheMarksAndReportsThoseInForce) {
     OptionMarks marks;
     marks.setMarked(Option::fe3Papike, true);
     marks.setMarked(Option::woEnFsFe2, true);
-    Rows rows({inputRow(1, augiteRow("a"))});
+    InputRowList rows({inputRow(1, augiteRow("a"))});
     Collected results;
     const RunReport report = RunCalculation({rows, results}, marks);
     for (const OptionStore* store : {static_cast<const OptionStore*>(&marks),
@@ -181,7 +168,7 @@ TEST(RunCalculation, ReconcilesTheMarksAndReportsThoseInForce) {
 TEST(RunCalculation, WhatTheRowsChangeOfTheMarksReachesTheStore) {
     OptionMarks marks;
     marks.setMarked(Option::withoutFourCations, true);
-    Rows rows({inputRow(1, augiteRow("a"))});
+    InputRowList rows({inputRow(1, augiteRow("a"))});
     Collected results;
     const RunReport report = RunCalculation({rows, results}, marks);
     EXPECT_TRUE(report.marks.isMarked(Option::fourCations));
@@ -189,13 +176,13 @@ TEST(RunCalculation, WhatTheRowsChangeOfTheMarksReachesTheStore) {
 
     OptionMarks untouched;
     untouched.setMarked(Option::withoutFourCations, true);
-    Rows none({emptyRow(1)});
+    InputRowList none({emptyRow(1)});
     RunCalculation({none, results}, untouched);
     EXPECT_TRUE(untouched.isMarked(Option::fourCations));
 }
 
 TEST(RunCalculation, ReportsTheDataFilesThatFailed) {
-    Rows rows({inputRow(1, augiteRow("a"))});
+    InputRowList rows({inputRow(1, augiteRow("a"))});
     Collected results;
     DataFiles files;
     files.failures = {"QJ.dat: disk full"};
@@ -231,7 +218,7 @@ TEST(RunCalculation, HandsOnAndReportsTheSameOnAnyNumberOfThreads) {
     const auto run = [&](int threads) {
         auto out = std::make_unique<Run>();
         out->marks.setMarked(Option::withoutFourCations, true);
-        Rows rows(input);
+        InputRowList rows(input);
         out->report = RunCalculation({rows, out->results, &out->files}, out->marks, threads);
         return out;
     };
@@ -281,7 +268,7 @@ TEST(RunCalculation, StopsWhenTheResultsCanTakeNoMore) {
     for (const int threads : {1, 2, 8}) {
         std::vector<InputRow> input;
         for (int r = 1; r <= 5000; ++r) input.push_back(inputRow(r, augiteRow("a")));
-        Rows rows(std::move(input));
+        InputRowList rows(std::move(input));
         FailingAfter results;
         DataFiles files;
         OptionMarks marks;
