@@ -241,78 +241,65 @@ char* putShortUnits(char* p, std::uint32_t units) {
     return p + length - skip;
 }
 
-// "#,##0.00", "#,##0.0000" and "####": the format is fixed at compile time so that the
-// divisions by powers of ten become multiplications.
+// y = |x| 10^decimals (0 <= y < 1e12) rounded to whole units in binary; false when it lies
+// so near a half that the 15-digit step or the scaling error could change the outcome.
+bool roundedUnits(double y, std::uint64_t& units) {
+    // Truncation is the floor, and exact. (Signed conversions are single instructions;
+    // unsigned ones are not.)
+    const auto truncated = static_cast<std::int64_t>(y);
+    const double frac = y - static_cast<double>(truncated);
+    if (!(std::fabs(frac - 0.5) > 1e-13 * (y + 1.0))) return false;
+    units = static_cast<std::uint64_t>(truncated + (frac > 0.5 ? 1 : 0));
+    return true;
+}
+
+// What putRounded's short path does not take: a blank, a number of more digits (or of 1 or
+// 3 decimals), and one near a half, which goes the exact way. Out of line, so that the
+// short path needs no registers saved.
 template <int Decimals, bool Grouped, bool EmptyWhenZero>
-char* putRounded(char* p, Quantity q) {
-    static_assert(Decimals >= 0 && Decimals <= 4);
+[[gnu::noinline]] char* putRoundedLong(char* p, Quantity q) {
     constexpr std::uint64_t kScale = kPowersOfTenInt[Decimals];
     if (q.isBlank()) return p;
     const double x = q.value();
-    if (x == 0.0) return putZero(p, Decimals, EmptyWhenZero);  // many sites stay empty
-    // Fast path: scale in binary and round, unless the scaled value lies so near a half
-    // that the 15-digit step or the scaling error could change the outcome.
     const double y = std::fabs(x) * static_cast<double>(kScale);
-    if (y < 1e12) {
-        // 0 <= y < 1e12: truncation is the floor, and exact. (Signed conversions are
-        // single instructions; unsigned ones are not.)
-        const auto truncated = static_cast<std::int64_t>(y);
-        const double frac = y - static_cast<double>(truncated);
-        if (std::fabs(frac - 0.5) > 1e-13 * (y + 1.0)) {
-            const auto units = static_cast<std::uint64_t>(truncated + (frac > 0.5 ? 1 : 0));
-            if (units == 0) return putZero(p, Decimals, EmptyWhenZero);
-            if (x < 0.0) *p++ = '-';
-            if constexpr (std::endian::native == std::endian::little &&
-                          (Decimals == 0 || Decimals == 2 || Decimals == 4)) {
-                constexpr std::uint64_t kShort = Decimals == 0 && !Grouped ? 10000 : 1000 * kScale;
-                if (units < kShort) {
-                    return putShortUnits<Decimals, Grouped>(p, static_cast<std::uint32_t>(units));
-                }
-            }
-            p = putInteger<Grouped>(p, units / kScale);
-            if constexpr (Decimals > 0) {
-                *p++ = kSeparators.decimal;
-                putDigits(p + Decimals, units % kScale, Decimals);
-                p += Decimals;
-            }
-            return p;
+    std::uint64_t units = 0;
+    if (y < 1e12 && roundedUnits(y, units)) {
+        if (units == 0) return putZero(p, Decimals, EmptyWhenZero);  // zero has no sign
+        if (x < 0.0) *p++ = '-';
+        p = putInteger<Grouped>(p, units / kScale);
+        if constexpr (Decimals > 0) {
+            *p++ = kSeparators.decimal;
+            putDigits(p + Decimals, units % kScale, Decimals);
+            p += Decimals;
         }
+        return p;
     }
     return putRoundedExact(p, x, Decimals, Grouped, EmptyWhenZero);
 }
 
-// Every case of a format, out of line, for putRoundedShort to hand on what it does not take.
+// "#,##0.00", "#,##0.0000" and "####": the format is fixed at compile time so that the
+// divisions by powers of ten become multiplications. Most numbers (the result row's
+// some 170 a row) are below 1000, or zero: they are scaled in binary, rounded and laid
+// out by putShortUnits here; every other case goes to putRoundedLong.
 template <int Decimals, bool Grouped, bool EmptyWhenZero>
-[[gnu::noinline]] char* putRoundedAnything(char* p, Quantity q) {
-    return putRounded<Decimals, Grouped, EmptyWhenZero>(p, q);
-}
-
-// The result row's numbers: putRounded's short case (and zero) on a path that needs no
-// registers saved, everything else handed on whole. The same tests in the same order, so
-// the same text.
-template <int Decimals, bool Grouped, bool EmptyWhenZero>
-char* putRoundedShort(char* p, Quantity q) {
-    static_assert(Decimals == 0 || Decimals == 2 || Decimals == 4);
-    if constexpr (std::endian::native == std::endian::little) {
+char* putRounded(char* p, Quantity q) {
+    static_assert(Decimals >= 0 && Decimals <= 4);
+    if constexpr (std::endian::native == std::endian::little &&
+                  (Decimals == 0 || Decimals == 2 || Decimals == 4)) {
         constexpr std::uint64_t kScale = kPowersOfTenInt[Decimals];
         constexpr std::uint64_t kShort = Decimals == 0 && !Grouped ? 10000 : 1000 * kScale;
         const double x = q.value();
         const double y = std::fabs(x) * static_cast<double>(kScale);
-        if (y < static_cast<double>(kShort)) {  // false for a blank
-            const auto truncated = static_cast<std::int64_t>(y);
-            const double frac = y - static_cast<double>(truncated);
-            if (std::fabs(frac - 0.5) > 1e-13 * (y + 1.0)) {
-                const auto units = static_cast<std::uint64_t>(truncated + (frac > 0.5 ? 1 : 0));
-                if (units == 0) return putZero(p, Decimals, EmptyWhenZero);
-                if (units < kShort) {
-                    *p = '-';
-                    p += x < 0.0 ? 1 : 0;
-                    return putShortUnits<Decimals, Grouped>(p, static_cast<std::uint32_t>(units));
-                }
-            }
+        std::uint64_t units = 0;
+        // The first test is false for a blank.
+        if (y < static_cast<double>(kShort) && roundedUnits(y, units) && units < kShort) {
+            if (units == 0) return putZero(p, Decimals, EmptyWhenZero);  // zero has no sign
+            *p = '-';
+            p += x < 0.0 ? 1 : 0;
+            return putShortUnits<Decimals, Grouped>(p, static_cast<std::uint32_t>(units));
         }
     }
-    return putRoundedAnything<Decimals, Grouped, EmptyWhenZero>(p, q);
+    return putRoundedLong<Decimals, Grouped, EmptyWhenZero>(p, q);
 }
 
 // Fast path of the general number for values with at most 6 decimals and below 1e9, as
@@ -420,15 +407,15 @@ char* writeFixed(char* p, Quantity x, int decimals) {
 }
 
 char* writeWhole(char* p, Quantity x) {
-    return putRoundedShort<0, false, true>(p, x);
+    return putRounded<0, false, true>(p, x);
 }
 
 char* writeFixed2(char* p, Quantity x) {
-    return putRoundedShort<2, true, false>(p, x);
+    return putRounded<2, true, false>(p, x);
 }
 
 char* writeFixed4(char* p, Quantity x) {
-    return putRoundedShort<4, true, false>(p, x);
+    return putRounded<4, true, false>(p, x);
 }
 
 void appendGeneral(std::string& out, Quantity x) {
