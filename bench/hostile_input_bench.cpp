@@ -24,26 +24,25 @@ CellGrid dataRangeSelected() {
     return table;
 }
 
-void BM_PasteThirtyTwoMegabytesOfLineEnds(benchmark::State& state) {
-    const std::string text = "a" + std::string(std::size_t{32} << 20, '\n') + "z";
+// Pastes `text` over the selected data range, again and again; `column` is a cell it fills.
+void pasteRepeatedly(benchmark::State& state, const std::string& text, int column) {
     for (auto _ : state) {
         CellGrid table = dataRangeSelected();
         table.pasteBlockText(text);
-        benchmark::DoNotOptimize(table.text(1, 1));
+        benchmark::DoNotOptimize(table.text(1, column));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_PasteThirtyTwoMegabytesOfLineEnds(benchmark::State& state) {
+    pasteRepeatedly(state, "a" + std::string(std::size_t{32} << 20, '\n') + "z", 1);
 }
 BENCHMARK(BM_PasteThirtyTwoMegabytesOfLineEnds)->Unit(benchmark::kMillisecond);
 
 void BM_PasteOneLineOfTenMillionFields(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 10'000'000; ++i) text += "7\t";
-    for (auto _ : state) {
-        CellGrid table = dataRangeSelected();
-        table.pasteBlockText(text);
-        benchmark::DoNotOptimize(table.text(1, 42));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    pasteRepeatedly(state, text, 42);
 }
 BENCHMARK(BM_PasteOneLineOfTenMillionFields)->Unit(benchmark::kMillisecond);
 
