@@ -20,8 +20,8 @@ bool outside(Quantity v, const CheckRule& rule) {
 }
 
 // The row's method results, read once: the rules would otherwise read most of them
-// several times. The tables are known when the program is built, so each result is read
-// where it lies, without a call through the result-column table.
+// several times. The tables are known when the program is built, so with each method a
+// constant every result is read where it lies, without a call through the table.
 struct MethodResults {
     std::array<Quantity, kThermobarometers.size()> value;
     std::uint64_t given = 0;  // bits by Thermobarometer: the methods that gave a result
@@ -38,7 +38,7 @@ struct MethodResults {
     template <std::size_t I>
     void read(const RowResult& row) {
         constexpr const ThermobarometerInfo& t = kThermobarometers[I];
-        const Quantity q = kResultColumnTable[static_cast<std::size_t>(t.column)].number(row);
+        const Quantity q = resultOf(t.id, row);
         value[static_cast<std::size_t>(t.id)] = q;
         if (q.hasValue()) given |= methodBit(t.id);
     }
