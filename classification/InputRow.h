@@ -22,8 +22,20 @@ struct NonNumericCell {
     static constexpr std::size_t kNoteTextBytes = 100;
 };
 
+// The phase a user's table names for a row (a `Mineral`/`Phase` column, a point label
+// such as "cpx 3", or a sheet named for the phase). Rows of other phases never reach the
+// run: the reader passes them over and counts them.
+enum class RowPhase {
+    Unlabelled,     // nothing names it: the columns it fills decide
+    Clinopyroxene,  // "Cpx", "augite", "diopside", ...
+    Orthopyroxene,  // "Opx", "enstatite", "hypersthene", ...: calculated as orthopyroxene alone
+    Pyroxene,       // a bare "px"/"pyroxene": its chemistry decides
+};
+
 struct InputRow {
     int number = 0;  // the row of the table, or of the file's rows, from 1
+    RowPhase phase = RowPhase::Unlabelled;
+    std::string phaseLabel;  // the label as the table wrote it ("grt 1"), empty when none
     RowInput values;
     std::vector<NonNumericCell> notes;  // its cells that were not plain numbers
     // A row without an analysis whose cells are all empty (set only for such rows): not
