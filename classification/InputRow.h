@@ -34,13 +34,13 @@ enum class RowPhase {
 
 struct InputRow {
     int number = 0;  // the row of the table, or of the file's rows, from 1
-    RowPhase phase = RowPhase::Unlabelled;
-    std::string phaseLabel;  // the label as the table wrote it ("grt 1"), empty when none
     RowInput values;
     std::vector<NonNumericCell> notes;  // its cells that were not plain numbers
     // A row without an analysis whose cells are all empty (set only for such rows): not
     // worth counting among the rows passed over.
     bool blank = false;
+    RowPhase phase = RowPhase::Unlabelled;
+    std::string phaseLabel;  // the label as the table wrote it ("grt 1"), empty when none
 
     // A row whose Cpx SiO2 reads as 0 holds no analysis: it is not calculated, and its
     // notes are not reported.
