@@ -40,7 +40,7 @@ struct InputRow {
     // worth counting among the rows passed over.
     bool blank = false;
     RowPhase phase = RowPhase::Unlabelled;
-    std::string phaseLabel;  // the label as the table wrote it ("grt 1"), empty when none
+    std::string phaseLabel{};  // the label as the table wrote it ("grt 1"), empty when none
 
     // A row whose Cpx SiO2 reads as 0 holds no analysis: it is not calculated, and its
     // notes are not reported.
