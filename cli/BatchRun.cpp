@@ -273,6 +273,29 @@ void reportRows(const RunReport& report, std::ostream& err) {
     }
 }
 
+// The rows of other phases the reader passed over, and the labels it did not know.
+void reportPhases(const TableDescription& d, std::ostream& err) {
+    const auto column = [&] {
+        return d.phaseColumn >= 0 && d.phaseColumn < static_cast<int>(d.columns.size())
+                   ? " (column \"" + d.columns[static_cast<std::size_t>(d.phaseColumn)].heading +
+                         "\")"
+                   : std::string();
+    };
+    if (const long long n = d.passedOverRows(); n > 0)
+        err << "kalvoren-calc: " << n << (n == 1 ? " row" : " rows")
+            << " of other phases passed over" << column() << ": " << d.passedOverText() << '\n';
+    if (d.unknownLabels > 0) {
+        err << "kalvoren-calc: " << d.unknownLabels
+            << (d.unknownLabels == 1 ? " row names" : " rows name") << " no phase the program knows"
+            << column() << " and " << (d.unknownLabels == 1 ? "was" : "were")
+            << " read by its columns: ";
+        for (std::size_t i = 0; i < d.unknownLabelsShown.size(); ++i)
+            err << (i ? ", " : "") << '"' << d.unknownLabelsShown[i] << '"';
+        err << (d.unknownLabels > static_cast<long long>(d.unknownLabelsShown.size()) ? ", ...\n"
+                                                                                      : "\n");
+    }
+}
+
 // The rows that failed each check, in the order of the codes.
 void reportFailedChecks(const RunReport& report, std::ostream& err) {
     if (report.rowsFailingAnyCheck == 0) return;
@@ -330,8 +353,9 @@ long long countInputRows(const std::string& path, const TableDescription& descri
 
 // What the reader took from the table: where the headings are and what each column is.
 void describeTable(const TableDescription& d, bool quiet, std::ostream& err) {
+    // The sheet of a workbook is always named: it may not be the one the user saw last.
+    if (!quiet || d.workbook) err << "kalvoren-calc: reading " << d.where() << '\n';
     if (!quiet) {
-        err << "kalvoren-calc: reading " << d.where() << '\n';
         const std::vector<std::string> used = d.usedColumns();
         if (!used.empty()) {
             err << "kalvoren-calc: columns used:\n";
@@ -533,6 +557,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     }
     // A run stopped by its output says only why: committing gives the reason.
     if (!report.resultsFailed) {
+        if (reader) reportPhases(reader->description(), err);
         reportRows(report, err);
         if (report.rowsCalculated == 0)
             return fail("nothing was calculated from '" + options.input + "': " +

@@ -103,6 +103,7 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
     std::vector<int> firstOf(kTableColumns, -1);
     std::vector<int> fallbacks;
     std::vector<int> unmarkedSamples;
+    std::vector<int> unmarkedOrCpxSamples;
     bool opxColumns = false;
     for (const Recognised& r : recognised)
         if (r.meaning.phase == HeadingPhase::Opx &&
@@ -131,7 +132,21 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
                 use.silent = true;
                 break;
             case HeadingKind::OtherOxide:
-                use.reason = "not one of the 18 oxides the program calculates";
+                // Said so that it holds for P2O5 and for F, Cl, LOI or H2O alike.
+                use.reason = "not among the 18 oxides the program calculates";
+                break;
+            case HeadingKind::OxygenFugacity:
+                use.reason = "an oxygen fugacity, which no method of the program takes";
+                break;
+            case HeadingKind::Phase:
+                if (m.phaseColumn_ >= 0) {
+                    use.reason = "another column names the phases";
+                    break;
+                }
+                m.phaseColumn_ = i;
+                m.phaseColumnNamed_ = true;
+                use.phase = true;
+                use.meaning = "the phase of each row";
                 break;
             case HeadingKind::Total:
                 use.reason = "a total (the program adds up the oxides itself)";
@@ -176,6 +191,7 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
                     unmarkedSamples.push_back(i);
                 }
                 m.addSource(column, ColumnSource{i});
+                if (column == EntryColumn::CpxSample) unmarkedOrCpxSamples.push_back(i);
                 break;
             }
             case HeadingKind::SampleFallback:
@@ -277,6 +293,15 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
             m.columns_[static_cast<std::size_t>(k)].meaning = "a second column of the same oxide";
     }
 
+    // The columns that could name the samples, first choice first.
+    std::stable_sort(fallbacks.begin(), fallbacks.end(), [&](int a, int b) {
+        return recognised[static_cast<std::size_t>(a)].meaning.fallbackRank <
+               recognised[static_cast<std::size_t>(b)].meaning.fallbackRank;
+    });
+    m.sampleCandidates_ = unmarkedOrCpxSamples;
+    for (const int k : fallbacks)
+        if (recognised[static_cast<std::size_t>(k)].meaning.phase != HeadingPhase::Opx)
+            m.sampleCandidates_.push_back(k);
     // Without a sample heading, the first of Run, Experiment, Comment, ... names the rows.
     if (m.sources(EntryColumn::CpxSample).empty() && !fallbacks.empty()) {
         const int chosen = *std::min_element(fallbacks.begin(), fallbacks.end(), [&](int a, int b) {
@@ -377,6 +402,58 @@ ColumnMapping ColumnMapping::positional() {
         m.placed_.push_back(c);
     }
     return m;
+}
+
+int ColumnMapping::silicaColumn() const {
+    if (hasCpxSilica()) return sources(EntryColumn::CpxFirstOxide).front().tableColumn;
+    if (opxOnly()) return sources(EntryColumn::OpxFirstOxide).front().tableColumn;
+    return -1;
+}
+
+void ColumnMapping::setPhaseColumn(int tableColumn) {
+    if (tableColumn < 0 || tableColumn >= static_cast<int>(columns_.size())) return;
+    phaseColumn_ = tableColumn;
+    phaseColumnNamed_ = false;
+    ColumnUse& use = columns_[static_cast<std::size_t>(tableColumn)];
+    use.phase = true;
+    const std::string phaseMeaning = "the phase of each row, from the first word of its text";
+    if (use.entryColumn != 0) {
+        use.meaning += "; " + phaseMeaning;
+    } else {
+        use.meaning = phaseMeaning;
+        use.reason.clear();
+    }
+}
+
+void ColumnMapping::nameSamplesBy(int tableColumn, const std::string& why) {
+    if (tableColumn < 0 || tableColumn >= static_cast<int>(columns_.size())) return;
+    auto& list = sources_[EntryColumn::CpxSample];
+    for (const ColumnSource& s : list) {
+        ColumnUse& old = columns_[static_cast<std::size_t>(s.tableColumn)];
+        old.entryColumn = 0;
+        old.rank = 0;
+        old.reason = "another column names the samples";
+        if (old.phase) {
+            old.meaning = "the phase of each row, from the first word of its text";
+            old.reason.clear();
+        } else {
+            old.meaning.clear();
+        }
+    }
+    list.clear();
+    ColumnUse& use = columns_[static_cast<std::size_t>(tableColumn)];
+    use.reason.clear();
+    addSource(EntryColumn::CpxSample, ColumnSource{tableColumn});
+    use.meaning = entryColumnName(EntryColumn::CpxSample);
+    if (use.phase) use.meaning += "; the phase of each row, from the first word of its text";
+    if (std::find(placed_.begin(), placed_.end(), EntryColumn::CpxSample) == placed_.end())
+        placed_.insert(placed_.begin(), EntryColumn::CpxSample);
+    std::erase_if(notes_, [](const std::string& note) {
+        return note.rfind("the samples are named by", 0) == 0 ||
+               note.rfind("no column names the samples", 0) == 0;
+    });
+    notes_.insert(notes_.begin(),
+                  "the samples are named by the column \"" + use.heading + "\" (" + why + ")");
 }
 
 bool ColumnMapping::hasCpxOxide() const {

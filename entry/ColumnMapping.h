@@ -42,6 +42,7 @@ struct ColumnUse {
     std::string meaning;  // what it feeds ("SiO2, clinopyroxene"); for others, what it is
     std::string reason;   // why it is not used; empty when used
     bool silent = false;  // not worth naming among unused columns (blank, row numbers)
+    bool phase = false;   // names each row's phase (`Mineral`, or a comment of phase words)
 };
 
 class ColumnMapping {
@@ -65,6 +66,26 @@ class ColumnMapping {
 
     bool hasCpxOxide() const;
     bool hasCpxSilica() const { return !sources(EntryColumn::CpxFirstOxide).empty(); }
+    bool hasOpxSilica() const { return !sources(EntryColumn::OpxFirstOxide).empty(); }
+    // Orthopyroxene oxides, and no clinopyroxene ones: a table of orthopyroxenes.
+    bool opxOnly() const { return !hasCpxOxide() && hasOpxSilica(); }
+    // The column of the SiO2 the rows are calculated from: the clinopyroxene's, or in a
+    // table of orthopyroxenes the orthopyroxene's; -1 when none.
+    int silicaColumn() const;
+
+    // The column that names each row's phase; -1 when none.
+    int phaseColumn() const { return phaseColumn_; }
+    // Whether its heading names it (`Mineral`, `Phase`): then every label is a phase's,
+    // where a comment column's texts only name one by their first word.
+    bool phaseColumnNamed() const { return phaseColumnNamed_; }
+    // Takes a column whose texts were found to name phases ("grt 1", "px 2").
+    void setPhaseColumn(int tableColumn);
+
+    // The columns that could name the samples, first choice first (a sample heading, then
+    // run, analysis and point IDs, comments); the clinopyroxene's sample column is the first.
+    const std::vector<int>& sampleCandidates() const { return sampleCandidates_; }
+    // Names the samples by another of those columns, saying `why` in the notes.
+    void nameSamplesBy(int tableColumn, const std::string& why);
     // No column names the clinopyroxene sample: each row is named by its row number.
     bool samplesByRowNumber() const { return sources(EntryColumn::CpxSample).empty(); }
     // Oxide headings among the columns (of any phase): a heading row holds three or more.
@@ -92,6 +113,9 @@ class ColumnMapping {
     std::vector<std::string> notes_;
     int oxideHeadings_ = 0;
     int groupPhases_ = 0;
+    int phaseColumn_ = -1;
+    bool phaseColumnNamed_ = false;
+    std::vector<int> sampleCandidates_;
 };
 
 }  // namespace kalvoren

@@ -145,10 +145,11 @@ constexpr std::array<std::string_view, 21> kUncertaintyWords{
     "err", "error", "errors", "sd",     "1sd",         "2sd",       "1s",
     "2s",  "sigma", "1sigma", "2sigma", "stdev",       "std",       "stddev",
     "se",  "2se",   "1se",    "unc",    "uncertainty", "precision", "rsd"};
-constexpr std::array<std::string_view, 27> kOtherPhases{
-    "liq",         "liquid", "melt", "glass",     "gl",  "ol", "olivine", "plag",   "pl",
-    "plagioclase", "amp",    "amph", "amphibole", "hbl", "gt", "grt",     "garnet", "sp",
-    "spl",         "spinel", "fsp",  "kfs",       "bt",  "mt", "ilm",     "ap",     "wr"};
+constexpr std::array<std::string_view, 36> kOtherPhases{
+    "liq",         "liquid", "melt",     "glass",     "gl",  "ol",  "olivine", "plag",   "pl",
+    "plagioclase", "amp",    "amph",     "amphibole", "hbl", "gt",  "grt",     "garnet", "sp",
+    "spl",         "spinel", "fsp",      "kfs",       "bt",  "mt",  "ilm",     "ap",     "wr",
+    "olv",         "oliv",   "feldspar", "bio",       "chl", "mag", "qz",      "qtz",    "ep"};
 
 constexpr std::array<std::string_view, 12> kFeOTotal{"feot",  "feo*",  "feotot",   "feototal",
                                                      "feot*", "tfeo",  "totalfeo", "sumfeo",
@@ -160,8 +161,11 @@ constexpr std::array<std::string_view, 9> kSample{"sample",   "sampleid",     "s
                                                   "sampleno", "samplenumber", "samplecode",
                                                   "name",     "samplelabel",  "probe"};
 // The headings taken for the sample when no sample heading is found, first first.
-constexpr std::array<std::string_view, 10> kSampleFallbacks{
-    "run", "experiment", "comment", "id", "point", "analysis", "spot", "label", "ref", "sample#"};
+constexpr std::array<std::string_view, 25> kSampleFallbacks{
+    "run",        "runno",     "runnumber",  "runid",   "experiment", "experimentno", "analysisid",
+    "analysisno", "analysis#", "pointlabel", "pointid", "pointno",    "spotid",       "spotno",
+    "spotlabel",  "comment",   "id",         "point",   "analysis",   "spot",         "label",
+    "comments",   "remarks",   "ref",        "sample#"};
 constexpr std::array<std::string_view, 3> kPressureWords{"p", "pressure", "press"};
 constexpr std::array<std::string_view, 3> kTemperatureWords{"t", "temperature", "temp"};
 constexpr std::array<std::string_view, 27> kElements{
@@ -172,6 +176,13 @@ constexpr std::array<std::string_view, 6> kTotals{"total",      "sum",         "
                                                   "oxidetotal", "totaloxides", "oxidesum"};
 constexpr std::array<std::string_view, 8> kRowNumbers{"rowno", "row",      "no",        "#",
                                                       "index", "unnamed0", "rownumber", "nr"};
+// The column that names each row's phase.
+constexpr std::array<std::string_view, 9> kPhaseHeadings{"mineral", "phase",        "mineralname",
+                                                         "min",     "mineralphase", "phasename",
+                                                         "minname", "minerals",     "mineraltype"};
+// Oxygen fugacity, written beside the oxides of experiments.
+constexpr std::array<std::string_view, 10> kOxygenFugacity{
+    "fo2", "logfo2", "dqfm", "deltaqfm", "dfmq", "deltafmq", "dnno", "deltanno", "qfm", "fmq"};
 // Not among the 18 oxides, but often beside them.
 constexpr std::array<std::string_view, 8> kOtherConstituents{"f",    "cl",   "s", "loi",
                                                              "h2o+", "h2o-", "o", "oh"};
@@ -254,6 +265,14 @@ void recogniseCore(const Words& core, HeadingMeaning& m) {
     }
     if (in(kSample, w)) {
         m.kind = HeadingKind::Sample;
+        return;
+    }
+    if (in(kPhaseHeadings, w)) {
+        m.kind = HeadingKind::Phase;
+        return;
+    }
+    if (in(kOxygenFugacity, w)) {
+        m.kind = HeadingKind::OxygenFugacity;
         return;
     }
     for (std::size_t r = 0; r < kSampleFallbacks.size(); ++r)

@@ -31,6 +31,8 @@ enum class HeadingKind : unsigned char {
     ElementSymbol,   // Si, Ti, Al, ... a cation (or element) column
     Total,           // Total, Sum
     RowNumber,       // Row No, Index, No.
+    Phase,           // Mineral, Phase, Mineral name, Min.: the phase of each row
+    OxygenFugacity,  // fO2, log fO2, dQFM, NNO: not an analysis
 };
 
 // The units a pressure or temperature column is given in; the reader converts the

@@ -10,6 +10,7 @@
 #include "engine/LeadingNumber.h"
 #include "entry/EntryRowReader.h"
 #include "entry/HeadingRecognition.h"
+#include "entry/PhaseLabel.h"
 #include "platform/Workbook.h"
 #include "platform/system/TextEncoding.h"
 
@@ -113,6 +114,48 @@ int findSheet(const std::vector<WorkbookSheet>& sheets, const std::string& wante
     return -1;
 }
 
+std::string_view trimmed(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+constexpr int kOpxOffset = EntryColumn::OpxSample - EntryColumn::CpxSample;
+
+bool cellEmpty(const EntryRow& row, int column) {
+    return !row.holdsNumber(column) && blank(row.cells[static_cast<std::size_t>(column)]);
+}
+
+// Whether the row gives any oxide of either pyroxene.
+bool holdsOxide(const EntryRow& row) {
+    for (int k = 0; k < static_cast<int>(kOxideCount); ++k)
+        if (!cellEmpty(row, EntryColumn::CpxFirstOxide + k) ||
+            !cellEmpty(row, EntryColumn::OpxFirstOxide + k))
+            return true;
+    return false;
+}
+
+// An orthopyroxene's row whose oxides stand in the clinopyroxene's columns (a row labelled
+// Opx, a sheet named for it): its sample and oxides go to the orthopyroxene's columns.
+void moveToOrthopyroxene(EntryRow& row, EntryUnits& units) {
+    const auto move = [&row](int from) {
+        const int to = from + kOpxOffset;
+        row.cells[static_cast<std::size_t>(to)] = row.cells[static_cast<std::size_t>(from)];
+        row.cells[static_cast<std::size_t>(from)] = {};
+        if (row.holdsNumber(from)) {
+            row.setNumber(to, row.numbers[static_cast<std::size_t>(from)]);
+            row.numeric &= ~(std::uint64_t{1} << from);
+        }
+    };
+    if (cellEmpty(row, EntryColumn::OpxSample)) move(EntryColumn::CpxSample);
+    for (int k = 0; k < static_cast<int>(kOxideCount); ++k)
+        if (!cellEmpty(row, EntryColumn::OpxFirstOxide + k)) return;  // it has its own
+    for (int k = 0; k < static_cast<int>(kOxideCount); ++k) move(EntryColumn::CpxFirstOxide + k);
+    units.opxIronFactor = units.cpxIronFactor;
+    units.cpxIronFactor = 1.0;
+}
+
 std::string sheetList(const std::vector<std::string>& names, const std::vector<int>& which) {
     std::string out;
     for (std::size_t k = 0; k < which.size(); ++k)
@@ -130,7 +173,9 @@ std::string TableDescription::where() const {
     if (workbook) {
         out = "sheet " + inQuotes(sheets[static_cast<std::size_t>(sheet)]) + " (" +
               std::to_string(sheet + 1) + " of " + std::to_string(sheets.size()) +
-              (sheet == activeSheet ? ", the active sheet" : "") + ")";
+              (sheetChoice.empty() ? (sheet == activeSheet ? ", the active sheet" : "")
+                                   : ", " + sheetChoice) +
+              ")";
     } else {
         out = std::string(separatorName(separator)) + "-separated text (" +
               std::string(textFileEncodingName(encoding)) +
@@ -149,11 +194,24 @@ std::string TableDescription::where() const {
     return out;
 }
 
+long long TableDescription::passedOverRows() const {
+    long long n = 0;
+    for (const PhaseCount& p : passedOver) n += p.rows;
+    return n;
+}
+
+std::string TableDescription::passedOverText() const {
+    std::string out;
+    for (const PhaseCount& p : passedOver)
+        out += (out.empty() ? "" : ", ") + p.phase + " " + std::to_string(p.rows);
+    return out;
+}
+
 std::vector<std::string> TableDescription::usedColumns() const {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ColumnUse& use = columns[i];
-        if (use.entryColumn == 0) continue;
+        if (use.entryColumn == 0 && !use.phase) continue;
         out.push_back(inQuotes(use.heading) + " (" + columnName(static_cast<int>(i), naming) +
                       "): " + use.meaning);
     }
@@ -164,7 +222,7 @@ std::vector<std::string> TableDescription::unusedColumns() const {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ColumnUse& use = columns[i];
-        if (use.entryColumn != 0 || use.silent) continue;
+        if (use.entryColumn != 0 || use.phase || use.silent) continue;
         out.push_back(inQuotes(use.heading) + " (" + columnName(static_cast<int>(i), naming) +
                       "): " + use.reason);
     }
@@ -309,16 +367,17 @@ void TableReader::openWorkbook(const TableReaderOptions& options) {
             });
         if (!result.ok()) failure = result.error;
     };
-    // Whether a sheet's first rows hold a heading row with a clinopyroxene oxide.
+    // Whether a sheet's first rows hold a heading row with a clinopyroxene SiO2 (2), or only
+    // with an orthopyroxene SiO2 (1).
     const auto holdsCpxHeadings = [&](const std::vector<Row>& rows) {
         for (const Row& row : rows) {
             if (row.number > kRowsSearched && options.headingRow == 0) break;
             if (options.headingRow > 0 && row.number != options.headingRow) continue;
             const std::vector<std::string_view> headings(row.texts.begin(), row.texts.end());
             const ColumnMapping m = ColumnMapping::fromHeadings(headings);
-            if (m.oxideHeadings() >= 3 && m.hasCpxSilica()) return true;
+            if (m.oxideHeadings() >= 3 && m.silicaColumn() >= 0) return m.hasCpxSilica() ? 2 : 1;
         }
-        return false;
+        return 0;
     };
 
     int chosen = -1;
@@ -354,7 +413,7 @@ void TableReader::openWorkbook(const TableReaderOptions& options) {
     std::vector<std::size_t> order{active};
     for (std::size_t i = 0; i < sheets.size(); ++i)
         if (i != active) order.push_back(i);
-    std::vector<bool> holds(sheets.size(), false);
+    std::vector<int> holds(sheets.size(), 0);
     for (const std::size_t index : order) {
         failure.clear();
         firstRows(index, rows, failure);
@@ -368,16 +427,81 @@ void TableReader::openWorkbook(const TableReaderOptions& options) {
         holds[index] = holdsCpxHeadings(rows);
         sheetRows[index] = std::move(rows);
     }
-    for (std::size_t i = 0; i < sheets.size(); ++i)
-        if (holds[i]) description_.sheetsWithOxides.push_back(static_cast<int>(i));
-    if (chosen < 0) {
-        // The active sheet when it holds the analyses, else the first in order that does.
-        if (holds[active]) {
-            chosen = static_cast<int>(active);
-        } else if (!description_.sheetsWithOxides.empty()) {
-            chosen = description_.sheetsWithOxides.front();
+    std::vector<int> withAnyOxides;  // also those of orthopyroxenes alone
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (holds[i] == 2) description_.sheetsWithOxides.push_back(static_cast<int>(i));
+        if (holds[i] > 0) withAnyOxides.push_back(static_cast<int>(i));
+    }
+    // The pyroxene (or other phase) each sheet is named for.
+    std::vector<PhaseLabel> named(sheets.size());
+    for (std::size_t i = 0; i < sheets.size(); ++i) named[i] = recognisePhaseLabel(sheets[i].name);
+    const auto namedFor = [&](std::size_t i, RowPhase phase) {
+        return named[i].named && named[i].pyroxene == phase;
+    };
+    if (chosen >= 0) {
+        description_.sheetChoice = "asked for";
+    } else {
+        // A sheet named for the clinopyroxene (or a pyroxene) that holds oxides, before the
+        // active sheet: a workbook of one sheet per phase may have been saved on another.
+        // Then the active sheet, unless it is named for another phase or the
+        // orthopyroxene; then the first sheet that holds oxides, with the same proviso;
+        // then one named for the orthopyroxene.
+        const auto firstHolding = [&](const auto& accept) {
+            if (holds[active] > 0 && accept(active)) return static_cast<int>(active);
+            for (const int i : withAnyOxides)
+                if (accept(static_cast<std::size_t>(i))) return i;
+            return -1;
+        };
+        const auto plain = [&](std::size_t i) {
+            return !named[i].named || named[i].pyroxene == RowPhase::Clinopyroxene ||
+                   named[i].pyroxene == RowPhase::Pyroxene;
+        };
+        if ((chosen = firstHolding(
+                 [&](std::size_t i) { return namedFor(i, RowPhase::Clinopyroxene); })) >= 0) {
+            description_.sheetChoice = "named for clinopyroxene";
+        } else if ((chosen = firstHolding(
+                        [&](std::size_t i) { return namedFor(i, RowPhase::Pyroxene); })) >= 0) {
+            description_.sheetChoice = "named for pyroxene";
+        } else if ((chosen = firstHolding(plain)) >= 0) {
+            description_.sheetChoice = chosen == static_cast<int>(active)
+                                           ? "the active sheet"
+                                           : "the first sheet that holds oxide headings";
+        } else if ((chosen = firstHolding([&](std::size_t i) {
+                        return namedFor(i, RowPhase::Orthopyroxene);
+                    })) >= 0) {
+            description_.sheetChoice = "named for orthopyroxene";
+        } else if (!withAnyOxides.empty()) {
+            chosen = holds[active] > 0 ? static_cast<int>(active) : withAnyOxides.front();
+            description_.sheetChoice = "the only kind of sheet that holds oxide headings";
         } else {
             chosen = static_cast<int>(active);
+        }
+        // The other sheets that hold a pyroxene's oxides are named for the user.
+        for (const int i : withAnyOxides) {
+            const auto k = static_cast<std::size_t>(i);
+            if (i == chosen || !named[k].named || named[k].pyroxene == RowPhase::Unlabelled)
+                continue;
+            description_.notes.push_back(
+                "the sheet " + inQuotes(sheets[k].name) + " is named for " + named[k].phase +
+                " and is not read: read it with --sheet " + inQuotes(sheets[k].name) +
+                ", or pair the two sheets' rows with --pair-by");
+        }
+    }
+    {
+        const PhaseLabel& n = named[static_cast<std::size_t>(chosen)];
+        if (n.named && n.pyroxene != RowPhase::Unlabelled) {
+            description_.sheetPhase = n.pyroxene;
+            if (n.pyroxene == RowPhase::Orthopyroxene)
+                description_.notes.push_back(
+                    "the sheet " + inQuotes(sheets[static_cast<std::size_t>(chosen)].name) +
+                    " is named for orthopyroxene: its rows are "
+                    "calculated as orthopyroxenes");
+        } else if (n.otherPhase()) {
+            description_.notes.push_back(
+                "the sheet " + inQuotes(sheets[static_cast<std::size_t>(chosen)].name) +
+                " is named for " + n.phase +
+                ", but no sheet named for a pyroxene holds oxide headings: its rows are read "
+                "as pyroxenes");
         }
     }
     // The sheet chosen was read above: a failure on it has refused the table.
@@ -447,8 +571,8 @@ bool TableReader::settleShape(const std::vector<Row>& rows, const TableReaderOpt
     // table of molar masses or oxide names above the analyses has none).
     const auto numbersBelow = [&](const Row& candidate) {
         const ColumnMapping m = ColumnMapping::fromHeadings(fieldsOf(candidate));
-        if (!m.hasCpxSilica()) return false;
-        const int silica = m.sources(EntryColumn::CpxFirstOxide).front().tableColumn;
+        const int silica = m.silicaColumn();
+        if (silica < 0) return false;
         bool below = false;
         for (const Row& row : rows) {
             if (row.number <= candidate.number) continue;
@@ -509,21 +633,25 @@ bool TableReader::settleShape(const std::vector<Row>& rows, const TableReaderOpt
     if (!groups.empty() && mapping_.groupPhases() > 0)
         description_.groupRow = static_cast<int>(heading->number - 1);
     description_.columns = mapping_.columns();
-    description_.notes = mapping_.notes();
+    const std::vector<std::string> sheetNotes = description_.notes;
+    description_.notes = sheetNotes;
+    description_.notes.insert(description_.notes.end(), mapping_.notes().begin(),
+                              mapping_.notes().end());
     const std::string headingsAt =
         " (headings in " + where + " " + std::to_string(headingRow_) + sheetPart + ")";
     if (!mapping_.refusal().empty()) {
         refuse(mapping_.refusal() + headingsAt);
         return false;
     }
-    if (!mapping_.hasCpxOxide()) {
+    if (!mapping_.hasCpxOxide() && !mapping_.opxOnly()) {
         refuse(
-            "no column holds a clinopyroxene oxide: an oxide heading without a phase mark, or "
-            "marked _Cpx, Cpx_ or (c), is the clinopyroxene's" +
+            "no column holds a clinopyroxene oxide or an orthopyroxene SiO2: an oxide heading "
+            "without a phase mark, or marked _Cpx, Cpx_ or (c), is the clinopyroxene's; one "
+            "marked _Opx, Opx_ or (o) the orthopyroxene's" +
             headingsAt);
         return false;
     }
-    if (!mapping_.hasCpxSilica()) {
+    if (mapping_.silicaColumn() < 0) {
         std::string found;
         for (const std::string& used : description_.usedColumns())
             found += (found.empty() ? "" : "; ") + used;
@@ -538,7 +666,94 @@ bool TableReader::settleShape(const std::vector<Row>& rows, const TableReaderOpt
         if (!isUnitsRow(fields, row.numbers.empty() ? nullptr : &row.numbers)) break;
         description_.skippedRows.push_back(static_cast<int>(row.number));
     }
+    settleNamesAndPhases(rows);
+    description_.columns = mapping_.columns();
+    description_.notes = sheetNotes;
+    description_.notes.insert(description_.notes.end(), mapping_.notes().begin(),
+                              mapping_.notes().end());
+    if (mapping_.opxOnly())
+        description_.notes.emplace_back(
+            "the table gives orthopyroxene oxides only: its rows are calculated as "
+            "orthopyroxenes");
     return true;
+}
+
+void TableReader::settleNamesAndPhases(const std::vector<Row>& rows) {
+    // The data rows among those read ahead.
+    std::vector<std::vector<std::string_view>> data;
+    for (const Row& row : rows) {
+        if (row.number <= headingRow_ ||
+            std::find(description_.skippedRows.begin(), description_.skippedRows.end(),
+                      row.number) != description_.skippedRows.end())
+            continue;
+        std::vector<std::string_view> fields(row.texts.begin(), row.texts.end());
+        if (dropFirstColumn_ && !fields.empty()) fields.erase(fields.begin());
+        data.push_back(std::move(fields));
+    }
+    const auto textAt = [&](const std::vector<std::string_view>& fields, int column) {
+        return column < static_cast<int>(fields.size())
+                   ? trimmed(fields[static_cast<std::size_t>(column)])
+                   : std::string_view();
+    };
+
+    // A comment, label or remarks column whose texts begin with phase words ("grt 1",
+    // "px 2", "Cpx core"): four in five of its texts, and at least two.
+    if (mapping_.phaseColumn() < 0) {
+        for (int c = 0; c < static_cast<int>(mapping_.columns().size()); ++c) {
+            const int entry = mapping_.columns()[static_cast<std::size_t>(c)].entryColumn;
+            if (entry != 0 && entry != EntryColumn::CpxSample && entry != EntryColumn::OpxSample)
+                continue;
+            int texts = 0, phases = 0;
+            for (const auto& fields : data) {
+                const std::string_view text = textAt(fields, c);
+                if (text.empty()) continue;
+                ++texts;
+                if (recognisePhaseLabel(text, true).named) ++phases;
+            }
+            if (phases >= 2 && phases * 5 >= texts * 4) {
+                mapping_.setPhaseColumn(c);
+                break;
+            }
+        }
+    }
+    description_.phaseColumn = mapping_.phaseColumn();
+
+    // A column that names every row alike (a `Sample type` of "Cpx") gives way to one whose
+    // texts differ from row to row (`Run_no`, `Analysis_ID`, `Point Label`). A true sample
+    // column keeps its place: the first rows may all be spots of one sample.
+    const std::vector<int>& candidates = mapping_.sampleCandidates();
+    if (candidates.size() >= 2) {
+        const auto distinctTexts = [&](int column, int& filled) {
+            std::vector<std::string_view> seen;
+            filled = 0;
+            for (const auto& fields : data) {
+                const std::string_view text = textAt(fields, column);
+                if (text.empty()) continue;
+                ++filled;
+                if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
+            }
+            return seen.size();
+        };
+        const int current = candidates.front();
+        int filled = 0;
+        const std::size_t distinct = distinctTexts(current, filled);
+        const std::string& heading = mapping_.columns()[static_cast<std::size_t>(current)].heading;
+        std::string_view constant;
+        for (const auto& fields : data)
+            if (!(constant = textAt(fields, current)).empty()) break;
+        const bool trueSample = recogniseHeading(heading).kind == HeadingKind::Sample &&
+                                !recognisePhaseLabel(constant).named;
+        if (filled >= 2 && distinct == 1 && !trueSample) {
+            for (std::size_t k = 1; k < candidates.size(); ++k) {
+                int otherFilled = 0;
+                if (distinctTexts(candidates[k], otherFilled) >= 2) {
+                    mapping_.nameSamplesBy(candidates[k], inQuotes(heading) + " is " +
+                                                              inQuotes(constant) + " in every row");
+                    break;
+                }
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- workbook rows
@@ -643,13 +858,59 @@ bool TableReader::next(InputRow& row) {
             if (!current_.numbers.empty()) current_.numbers.erase(current_.numbers.begin());
         }
         const std::vector<double>* numbers = current_.numbers.empty() ? nullptr : &current_.numbers;
-        decimalCommaCells_ +=
+        const int commaCells =
             mapping_.place(fields_, numbers, decimalCommas_, entry_, units_, scratch_);
+
+        // The row's phase: its label, else the sheet's name, else the table's columns.
+        const int phaseColumn = mapping_.phaseColumn();
+        const std::string_view label =
+            phaseColumn >= 0 && phaseColumn < static_cast<int>(fields_.size())
+                ? trimmed(fields_[static_cast<std::size_t>(phaseColumn)])
+                : std::string_view();
+        const PhaseLabel phase =
+            label.empty() ? PhaseLabel{} : recognisePhaseLabel(label, !mapping_.phaseColumnNamed());
+        if (phase.otherPhase()) {
+            // Another phase's analysis never reaches the run; it is counted.
+            if (holdsOxide(entry_)) {
+                auto& counts = description_.passedOver;
+                auto it = std::find_if(counts.begin(), counts.end(),
+                                       [&](const auto& c) { return c.phase == phase.phase; });
+                if (it == counts.end()) it = counts.insert(counts.end(), {phase.phase, 0});
+                ++it->rows;
+            }
+            continue;
+        }
+        decimalCommaCells_ += commaCells;
+        RowPhase rowPhase = phase.named ? phase.pyroxene : description_.sheetPhase;
+        if (!phase.named && !label.empty() && mapping_.phaseColumnNamed() && holdsOxide(entry_)) {
+            if (description_.unknownLabelsShown.size() < 5 &&
+                std::find(description_.unknownLabelsShown.begin(),
+                          description_.unknownLabelsShown.end(),
+                          label) == description_.unknownLabelsShown.end())
+                description_.unknownLabelsShown.emplace_back(shownHeading(label));
+            ++description_.unknownLabels;
+        }
+        if (rowPhase == RowPhase::Unlabelled && mapping_.opxOnly())
+            rowPhase = RowPhase::Orthopyroxene;
+        if (rowPhase == RowPhase::Orthopyroxene) moveToOrthopyroxene(entry_, units_);
+        // Names from a user's table lose the blanks around them.
+        for (const int c : {EntryColumn::CpxSample, EntryColumn::OpxSample})
+            entry_.cells[static_cast<std::size_t>(c)] =
+                trimmed(entry_.cells[static_cast<std::size_t>(c)]);
+
         row = readEntryRow(
             entry_, static_cast<int>(std::min<long>(number, std::numeric_limits<int>::max())),
             units_);
-        if (mapping_.samplesByRowNumber() && !positional_ && row.isAnalysis())
-            row.values.cpx.sample = "row " + std::to_string(number);
+        row.phase = rowPhase;
+        row.phaseLabel.assign(label);
+        if (mapping_.samplesByRowNumber() && !positional_) {
+            if (rowPhase == RowPhase::Orthopyroxene) {
+                if (row.values.opx.sample.empty() && holdsOxide(entry_))
+                    row.values.opx.sample = "row " + std::to_string(number);
+            } else if (row.isAnalysis()) {
+                row.values.cpx.sample = "row " + std::to_string(number);
+            }
+        }
         return true;
     }
     return false;

@@ -57,9 +57,30 @@ struct TableDescription {
     int rowsSearched = 0;          // rows looked through for the headings
     bool firstRowAllNumbers = false;
 
+    // Why the sheet read was chosen ("named for clinopyroxene", "the active sheet").
+    std::string sheetChoice;
+    // The pyroxene the sheet read is named for ("Opx": its rows are orthopyroxenes).
+    RowPhase sheetPhase = RowPhase::Unlabelled;
+
     std::vector<ColumnUse> columns;
     std::vector<std::string> notes;
     ColumnNaming naming = ColumnNaming::Numbers;
+
+    // The rows of other phases passed over (their phase column names garnet, olivine, ...),
+    // counted per phase in the order met; the counts grow as the rows are read.
+    struct PhaseCount {
+        std::string phase;
+        long long rows = 0;
+    };
+    std::vector<PhaseCount> passedOver;
+    int phaseColumn = -1;  // the column that names each row's phase; -1 when none
+    // Rows whose phase label names no phase the reader knows: read by their columns.
+    long long unknownLabels = 0;
+    std::vector<std::string> unknownLabelsShown;  // the first few, as written
+
+    long long passedOverRows() const;
+    // "garnet 6, amphibole 3".
+    std::string passedOverText() const;
 
     // "sheet "Cpx" (2 of 3), headings in row 3" or "semicolon-separated UTF-8 text,
     // headings in line 1".
@@ -130,6 +151,9 @@ class TableReader final : public EntrySource {
     bool isUnitsRow(const std::vector<std::string_view>& fields,
                     const std::vector<double>* numbers) const;
     void refuse(const std::string& reason);
+    // Takes a comment or label column whose texts name phases as the phase column, and
+    // names the samples by a column that varies where the one chosen is constant.
+    void settleNamesAndPhases(const std::vector<Row>& rows);
     bool nextFields(long& number);
     // Workbook rows arrive from a reading thread.
     void startWorkbookThread();

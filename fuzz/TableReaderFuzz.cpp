@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(!d.where().empty());
     std::size_t used = 0;
     for (const kalvoren::ColumnUse& use : d.columns) {
-        FUZZ_REQUIRE((use.entryColumn == 0) != use.reason.empty());
+        FUZZ_REQUIRE((use.entryColumn == 0 && !use.phase) != use.reason.empty());
         FUZZ_REQUIRE(use.entryColumn >= 0 && use.entryColumn < kalvoren::kTableColumns);
-        used += use.entryColumn != 0;
+        used += use.entryColumn != 0 || use.phase;
     }
     FUZZ_REQUIRE(d.usedColumns().size() == used);
-    FUZZ_REQUIRE(reader.mapping().hasCpxSilica());
+    FUZZ_REQUIRE(reader.mapping().silicaColumn() >= 0);
 
     kalvoren::InputRow row;
     long last = d.headingRow;

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   librsvg2-dev libcairo2-dev fonts-dejavu-core
   libzip-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev
+  libreoffice-calc-nogui
 )
 
 missing=()

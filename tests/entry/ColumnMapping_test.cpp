@@ -112,7 +112,7 @@ TEST(ColumnMapping, SaysWhyAColumnIsNotUsed) {
     const auto reason = [&](int i) { return m.columns()[static_cast<std::size_t>(i)].reason; };
     EXPECT_EQ(reason(0), "");
     EXPECT_EQ(reason(1), "another phase (liq)");
-    EXPECT_EQ(reason(2), "not one of the 18 oxides the program calculates");
+    EXPECT_EQ(reason(2), "not among the 18 oxides the program calculates");
     EXPECT_EQ(reason(3), "a total (the program adds up the oxides itself)");
     EXPECT_EQ(reason(4), "in ppm, not wt%");
     EXPECT_EQ(reason(5), "an uncertainty, not an analysis");
@@ -120,7 +120,7 @@ TEST(ColumnMapping, SaysWhyAColumnIsNotUsed) {
     EXPECT_TRUE(m.columns()[7].silent);
     EXPECT_TRUE(m.columns()[8].silent);
     EXPECT_EQ(reason(9), "not recognised");  // an end-member, not an oxide
-    EXPECT_EQ(reason(10), "not one of the 18 oxides the program calculates");
+    EXPECT_EQ(reason(10), "not among the 18 oxides the program calculates");
 }
 
 // A cation table: P is phosphorus and T the site total, not pressure and temperature.

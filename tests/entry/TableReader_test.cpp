@@ -30,9 +30,10 @@ Read readTable(const std::string& path, TableReaderOptions options = {}) {
     Read out;
     TableReader reader(path, options);
     out.ok = reader.ok();
-    out.description = reader.description();
     InputRow row;
     while (reader.next(row)) out.rows.push_back(row);
+    // After the rows: the rows of other phases passed over are counted as they are read.
+    out.description = reader.description();
     out.error = reader.error();
     return out;
 }
@@ -183,7 +184,7 @@ TEST(TableReader, TellsWhatItTookFromEachColumn) {
     EXPECT_EQ(d.usedColumns()[1], "\"SiO2 (wt%)\" (2): SiO2, clinopyroxene");
     EXPECT_EQ(d.unusedColumns(),
               (std::vector<std::string>{
-                  "\"P2O5\" (8): not one of the 18 oxides the program calculates",
+                  "\"P2O5\" (8): not among the 18 oxides the program calculates",
                   "\"Total\" (9): a total (the program adds up the oxides itself)"}));
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_DOUBLE_EQ(r.rows[0].values.temperature.value(), 1200.0);
@@ -290,8 +291,8 @@ TEST(TableReader, RefusesWhatItCannotReadSayingWhereItLooked) {
     } cases[] = {
         {"words.csv", "Name,Rock,Age\nA,basalt,3\n", "none of lines 1 to 2 holds three", false},
         {"numbers.csv", "51.2,0.5,3.1\n50.9,0.6,3.3\n", "none of lines 1 to 2 holds three", true},
-        {"opx.csv", "SiO2_Opx,MgO_Opx,CaO_Opx\n52,29,2\n", "no column holds a clinopyroxene oxide",
-         false},
+        {"opx.csv", "MgO_Opx,CaO_Opx,FeO_Opx\n29,2,10\n",
+         "no column holds a clinopyroxene oxide or an orthopyroxene SiO2", false},
         {"nosilica.csv", "MgO,CaO,FeO\n21,12,6\n", "no column gives the clinopyroxene SiO2", false},
         {"empty.csv", "", "the file is empty", false},
         {"binary.csv", std::string("SiO2\0\0\0,MgO,CaO\n", 16), "NUL bytes", false},
@@ -377,7 +378,8 @@ TEST(TableReader, FindsTheSheetThatHoldsTheClinopyroxeneOxides) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.description.sheet, 2);
     EXPECT_EQ(r.description.sheetsWithOxides, (std::vector<int>{2, 3}));
-    EXPECT_EQ(r.description.where(), "sheet \"Cpx\" (3 of 4), headings in row 1");
+    EXPECT_EQ(r.description.where(),
+              "sheet \"Cpx\" (3 of 4, named for clinopyroxene), headings in row 1");
     ASSERT_EQ(r.rows.size(), 2u);
     EXPECT_EQ(r.rows[0].number, 2);
     EXPECT_EQ(r.rows[0].values.cpx.sample, "r1");
@@ -394,12 +396,20 @@ TEST(TableReader, FindsTheSheetThatHoldsTheClinopyroxeneOxides) {
         ASSERT_TRUE(second.ok) << asked << ": " << second.error;
         EXPECT_EQ(cpx(second.rows.at(0), OxideKind::SiO2), 49.9) << asked;
     }
+    // A sheet of orthopyroxene oxides alone is read as orthopyroxenes.
     TableReaderOptions opx;
     opx.sheet = "Opx";
-    const Read refused = readTable(book, opx);
+    const Read opxRows = readTable(book, opx);
+    ASSERT_TRUE(opxRows.ok) << opxRows.error;
+    ASSERT_EQ(opxRows.rows.size(), 1u);
+    EXPECT_EQ(opxRows.rows[0].phase, RowPhase::Orthopyroxene);
+    EXPECT_EQ(opxRows.rows[0].values.opx[OxideKind::SiO2].value(), 52.0);
+    TableReaderOptions notes;
+    notes.sheet = "Notes";
+    const Read refused = readTable(book, notes);
     EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.error.find("sheet read: \"Opx\"; sheets with clinopyroxene oxide headings: "
-                                 "\"Cpx\", \"Cpx 2\""),
+    EXPECT_NE(refused.error.find("sheet read: \"Notes\"; sheets with clinopyroxene oxide "
+                                 "headings: \"Cpx\", \"Cpx 2\""),
               std::string::npos)
         << refused.error;
     TableReaderOptions missing;
@@ -466,6 +476,278 @@ TEST(TableReader, FindsThePairsOfAPublishedWorkbookBehindItsActiveSheet) {
     EXPECT_EQ(second.opx[OxideKind::MgO].value(), 29.4);
     EXPECT_DOUBLE_EQ(second.pressure.value(), 5.0);         // 0.5 GPa
     EXPECT_NEAR(second.temperature.value(), 1000.0, 1e-9);  // 1273.15 K
+}
+
+}  // namespace
+}  // namespace kalvoren
+
+namespace kalvoren {
+namespace {
+
+double opx(const InputRow& row, OxideKind oxide) {
+    return row.values.opx[oxide].value();
+}
+
+// A microprobe export of mixed phases: the `Mineral` column names each row's phase as the
+// operator typed it, with spot numbers. Only the pyroxenes are handed on; the others are
+// counted per phase.
+TEST(TableReaderPhases, PassesOverTheRowsOfOtherPhasesAndCountsThem) {
+    TempFolder folder;
+    const std::string path = folder.file("export.csv");
+    writeBytes(path,
+               "Point,Mineral,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O\n"
+               "1,Cpx 1," +
+                   kAugite +
+                   "\n"
+                   "2,grt 1,41.2,0.3,22.6,9.9,19.8,5.1,0.02\n"
+                   "3,OPX-2,55.1,0.1,2.5,10.9,30.2,1.0,0.02\n"
+                   "4,px 3," +
+                   kDiopside +
+                   "\n"
+                   "5,Hbl,43.5,2.1,11.8,11.1,14.2,11.4,2.4\n"
+                   "6,GRT2,40.9,0.2,22.8,10.3,19.4,5.3,0.03\n"
+                   "7,ilm,0.1,50.2,0.3,42.1,4.6,0.1,0\n"
+                   "8,Amp 7,43.1,2.3,12.0,11.5,13.9,11.2,2.5\n"
+                   "9,augite," +
+                   kAugite + "\n");
+    const Read r = readTable(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.description.phaseColumn, 1);
+    ASSERT_EQ(r.rows.size(), 4u);
+    const struct {
+        int number;
+        RowPhase phase;
+        const char* label;
+    } expected[] = {{2, RowPhase::Clinopyroxene, "Cpx 1"},
+                    {4, RowPhase::Orthopyroxene, "OPX-2"},
+                    {5, RowPhase::Pyroxene, "px 3"},
+                    {10, RowPhase::Clinopyroxene, "augite"}};
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        EXPECT_EQ(r.rows[i].number, expected[i].number) << i;
+        EXPECT_EQ(r.rows[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(r.rows[i].phaseLabel, expected[i].label) << i;
+    }
+    // The orthopyroxene's oxides stand in its own slots; the clinopyroxene's are empty, and
+    // the row is still handed on.
+    const InputRow& o = r.rows[1];
+    EXPECT_EQ(opx(o, OxideKind::SiO2), 55.1);
+    EXPECT_EQ(opx(o, OxideKind::MgO), 30.2);
+    EXPECT_EQ(opx(o, OxideKind::CaO), 1.0);
+    EXPECT_TRUE(o.values.hasOpx);
+    EXPECT_FALSE(o.isAnalysis());
+    EXPECT_EQ(o.values.opx.sample, "3");
+    EXPECT_TRUE(o.values.cpx.sample.empty());
+    EXPECT_EQ(cpx(r.rows[0], OxideKind::SiO2), 51.7);
+    EXPECT_EQ(cpx(r.rows[2], OxideKind::SiO2), 55.49);  // a bare "px" keeps the Cpx slots
+
+    EXPECT_EQ(r.description.passedOverRows(), 5);
+    EXPECT_EQ(r.description.passedOverText(), "garnet 2, amphibole 2, ilmenite 1");
+    EXPECT_EQ(r.description.usedColumns().at(1), "\"Mineral\" (2): the phase of each row");
+}
+
+// The phase words as users write them in a `Phase`, `Min.` or `Mineral name` column.
+TEST(TableReaderPhases, RecognisesThePhaseColumnByItsHeading) {
+    TempFolder folder;
+    for (const std::string heading : {"Phase", "Min.", "Mineral name", "MINERAL"}) {
+        const std::string path = folder.file("phase.csv");
+        writeBytes(path, heading + "," + kHeadings + "\nOl 3,40.1,0,0,9.8,49.5,0.1,0\n" + "Di," +
+                             kDiopside + "\n");
+        const Read r = readTable(path);
+        ASSERT_TRUE(r.ok) << heading << ": " << r.error;
+        ASSERT_EQ(r.rows.size(), 1u) << heading;
+        EXPECT_EQ(r.rows[0].phase, RowPhase::Clinopyroxene) << heading;
+        EXPECT_EQ(r.description.passedOverText(), "olivine 1") << heading;
+    }
+}
+
+// A point comment that begins with phase words is the phase column (and still names the
+// samples); a comment column of free texts is not.
+TEST(TableReaderPhases, TakesACommentColumnOfPhaseWordsForThePhases) {
+    TempFolder folder;
+    const std::string path = folder.file("comments.csv");
+    writeBytes(path, "No.,Comment," + kHeadings + "\n1,cpx 1," + kAugite +
+                         "\n2,bt 3,36.5,4.1,14.2,16.0,13.1,0.02,0.3\n3,px 2," + kDiopside +
+                         "\n4,grt 1,41.2,0.3,22.6,9.9,19.8,5.1,0.02\n");
+    const Read r = readTable(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.description.phaseColumn, 1);
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0].values.cpx.sample, "cpx 1");
+    EXPECT_EQ(r.rows[1].values.cpx.sample, "px 2");
+    EXPECT_EQ(r.rows[1].phase, RowPhase::Pyroxene);
+    EXPECT_EQ(r.description.passedOverText(), "biotite 1, garnet 1");
+
+    const std::string free = folder.file("free.csv");
+    writeBytes(free, "Comment," + kHeadings + "\nrim of grain 3," + kAugite +
+                         "\ncore near ol inclusion," + kDiopside + "\n");
+    const Read f = readTable(free);
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.description.phaseColumn, -1);
+    EXPECT_EQ(f.rows.size(), 2u);
+}
+
+// A table of orthopyroxene oxides only is read, each row as an orthopyroxene.
+TEST(TableReaderPhases, ReadsATableOfOrthopyroxenesAlone) {
+    TempFolder folder;
+    const std::string path = folder.file("opx.csv");
+    writeBytes(
+        path,
+        "Sample,SiO2_Opx,Al2O3_Opx,FeOt_Opx,MgO_Opx,CaO_Opx\n  W1  ,55.1,2.5,10.9,30.2,1.0\n");
+    const Read r = readTable(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].phase, RowPhase::Orthopyroxene);
+    EXPECT_EQ(opx(r.rows[0], OxideKind::SiO2), 55.1);
+    EXPECT_EQ(opx(r.rows[0], OxideKind::FeO), 10.9);
+    EXPECT_EQ(r.rows[0].values.opx.sample, "W1");
+    EXPECT_FALSE(r.rows[0].isAnalysis());
+}
+
+// One sheet per phase, saved with the olivine sheet active: the sheet named for the
+// clinopyroxene is read, and the one named for the orthopyroxene is read as orthopyroxene.
+TEST(TableReaderPhases, ReadsTheSheetNamedForThePhase) {
+    TempFolder folder;
+    const auto sheet = [](double silica, double mgo) {
+        return Sheet{{"Sample", "SiO2", "TiO2", "Al2O3", "FeO", "MgO", "CaO"},
+                     {"s1", silica, 0.3, 3.0, 8.0, mgo, 12.0}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, Sheet>> sheets;
+        int active;
+        std::string asked;
+        int read;
+        RowPhase phase;
+        std::string choice;
+    } cases[] = {
+        {"English",
+         {{"Olivine", sheet(40.0, 48.0)}, {"Cpx", sheet(51.0, 15.0)}, {"Opx", sheet(54.0, 30.0)}},
+         0,
+         "",
+         1,
+         RowPhase::Clinopyroxene,
+         "named for clinopyroxene"},
+        {"German",
+         {{"Olivin", sheet(40.0, 48.0)},
+          {"Orthopyroxen", sheet(54.0, 30.0)},
+          {"Klinopyroxen", sheet(51.0, 15.0)}},
+         0,
+         "",
+         2,
+         RowPhase::Clinopyroxene,
+         "named for clinopyroxene"},
+        {"pyroxene sheet before an active garnet sheet",
+         {{"Grt", sheet(41.0, 19.0)}, {"Px", sheet(51.0, 15.0)}},
+         0,
+         "",
+         1,
+         RowPhase::Pyroxene,
+         "named for pyroxene"},
+        {"orthopyroxene sheet asked for",
+         {{"Olivine", sheet(40.0, 48.0)}, {"Cpx", sheet(51.0, 15.0)}, {"Opx", sheet(54.0, 30.0)}},
+         0,
+         "Opx",
+         2,
+         RowPhase::Orthopyroxene,
+         "asked for"},
+        {"only an orthopyroxene sheet beside a glass sheet",
+         {{"Glass", sheet(70.0, 0.5)}, {"Orthopyroxene", sheet(54.0, 30.0)}},
+         0,
+         "",
+         1,
+         RowPhase::Orthopyroxene,
+         "named for orthopyroxene"},
+    };
+    for (const Case& c : cases) {
+        const std::string book = folder.file("phases.xlsx");
+        writeWorkbook(book, c.sheets, c.active);
+        TableReaderOptions options;
+        options.sheet = c.asked;
+        const Read r = readTable(book, options);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+        EXPECT_EQ(r.description.sheet, c.read) << c.what;
+        EXPECT_EQ(r.description.sheetChoice, c.choice) << c.what;
+        EXPECT_NE(r.description.where().find(c.sheets[static_cast<std::size_t>(c.read)].first),
+                  std::string::npos)
+            << c.what;
+        ASSERT_EQ(r.rows.size(), 1u) << c.what;
+        EXPECT_EQ(r.rows[0].phase, c.phase) << c.what;
+        const bool ortho = c.phase == RowPhase::Orthopyroxene;
+        const double silica =
+            ortho ? opx(r.rows[0], OxideKind::SiO2) : cpx(r.rows[0], OxideKind::SiO2);
+        EXPECT_EQ(silica, ortho ? 54.0 : 51.0) << c.what;
+        EXPECT_EQ(ortho ? r.rows[0].values.opx.sample : r.rows[0].values.cpx.sample, "s1")
+            << c.what;
+    }
+}
+
+// Run, analysis and point IDs name the rows; a column that is the same in every row gives
+// way to one that varies; the blanks around names are trimmed.
+TEST(TableReaderPhases, NamesTheRowsByTheirIDs) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::string headings;
+        std::vector<std::string> names;  // the first two rows' leading fields
+        std::string expected[2];
+    } cases[] = {
+        {"Run_no", "Run_no", {"R12", "R13"}, {"R12", "R13"}},
+        {"Analysis_ID", "Analysis_ID", {"A-1", "A-2"}, {"A-1", "A-2"}},
+        {"Point Label", "Point Label", {"cpx3 / 1 .", "cpx3 / 2 ."}, {"cpx3 / 1 .", "cpx3 / 2 ."}},
+        {"constant Sample type before Run_no",
+         "Sample type,Run_no",
+         {"Cpx,R12", "Cpx,R13"},
+         {"R12", "R13"}},
+        {"constant Sample type after Run",
+         "Run,Sample type",
+         {"R12,Cpx", "R13,Cpx"},
+         {"R12", "R13"}},
+        {"blanks around names", "Sample", {"  BZ 7 ", " BZ 8   "}, {"BZ 7", "BZ 8"}},
+        {"a true sample column, the same in the first rows",
+         "Sample,Spot",
+         {"KB-1,1", "KB-1,2"},
+         {"KB-1", "KB-1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file("ids.tsv");
+        std::string text = c.headings + "," + kHeadings + "\n";
+        for (const std::string& name : c.names) text += name + "," + kAugite + "\n";
+        for (char& ch : text)
+            if (ch == ',') ch = '\t';
+        writeBytes(path, text);
+        const Read r = readTable(path);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+        ASSERT_EQ(r.rows.size(), 2u) << c.what;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(r.rows[static_cast<std::size_t>(i)].values.cpx.sample, c.expected[i])
+                << c.what;
+    }
+}
+
+// What the unused columns are said to be.
+TEST(TableReaderPhases, SaysWhyAColumnIsNotUsed) {
+    TempFolder folder;
+    const std::string path = folder.file("why.csv");
+    writeBytes(path, "Sample," + kHeadings +
+                         ",fO2,H2O,LOI,F,Cl,P2O5,olv_SiO2,plag_SiO2,amp_SiO2,liq_SiO2,gt_SiO2\n"
+                         "Aug," +
+                         kAugite + ",-8,0.1,0.2,0.01,0.02,0.03,40,55,45,60,41\n");
+    const Read r = readTable(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<std::string> unused = r.description.unusedColumns();
+    const std::vector<std::string> expected = {
+        "\"fO2\" (9): an oxygen fugacity, which no method of the program takes",
+        "\"H2O\" (10): not among the 18 oxides the program calculates",
+        "\"LOI\" (11): not among the 18 oxides the program calculates",
+        "\"F\" (12): not among the 18 oxides the program calculates",
+        "\"Cl\" (13): not among the 18 oxides the program calculates",
+        "\"P2O5\" (14): not among the 18 oxides the program calculates",
+        "\"olv_SiO2\" (15): another phase (olv)",
+        "\"plag_SiO2\" (16): another phase (plag)",
+        "\"amp_SiO2\" (17): another phase (amp)",
+        "\"liq_SiO2\" (18): another phase (liq)",
+        "\"gt_SiO2\" (19): another phase (gt)"};
+    EXPECT_EQ(unused, expected);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ScreenTesting.h"
+#include "classification/RowChecks.h"
 #include "platform/qt/Fakes.h"
 #include "results/ResultsScreen.h"
 
@@ -87,7 +88,11 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
     screen->appendResultRow("Di 1\t51.2000\t1,234.5000\t2269\t-3.20\tAugite, sodian\t007");
     screen->appendResultRow("En \"2\"\t0.0500\t\t5E-05");
     screen->menuItem("mnuSEF")->trigger();
-    ASSERT_TRUE(messages.shown.empty());
+    // The one message says where the results went.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("The results were sent to %1.")
+                  .arg(QString::fromStdString((folder / "Output.xlsx").string())));
     ASSERT_TRUE(std::filesystem::exists(folder / "Output.xlsx"));
 
     QProcess convert;
@@ -107,12 +112,14 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
 
     const auto rows = csvRows(text);
     ASSERT_EQ(rows.size(), 4u);
-    for (const auto& row : rows) EXPECT_EQ(row.size(), 211u);
+    // The 211 result columns and the Checks column after them.
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 212u);
     EXPECT_EQ(rows[0][0], "");
     EXPECT_EQ(rows[0][1], "1");
     EXPECT_EQ(rows[0][210], "210");
     EXPECT_EQ(rows[1][0], "Sample       ");
     EXPECT_EQ(rows[1][210], "Chk for Opx");
+    EXPECT_EQ(rows[1][211], kChecksColumnHeading);
     // Numbers are shown in the general format: stored as numbers, not as the grid's text.
     const std::vector<std::string> first = {"Di 1", "51.2",           "1234.5", "2269",
                                             "-3.2", "Augite, sodian", "007"};
