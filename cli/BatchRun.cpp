@@ -28,6 +28,7 @@
 #include "entry/AnalysisFile.h"
 #include "entry/AnalysisTable.h"
 #include "entry/DelimitedText.h"
+#include "entry/RowPairing.h"
 #include "entry/TableEntrySource.h"
 #include "entry/TableReader.h"
 #include "platform/ResultsWorkbook.h"
@@ -463,6 +464,34 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         }
         describeTable(reader->description(), options.quiet, err);
     }
+    if (!options.pairBy.empty() && !reader) {
+        err << "kalvoren-calc: --pair-by pairs the rows of a table with named columns; an "
+               "analysis file already holds its pairs side by side\n";
+        return 2;
+    }
+    // Pairs: the rows of the table (and of a sheet named for orthopyroxene beside the one
+    // read) paired by a column.
+    std::unique_ptr<TableReader> opxReader;
+    std::unique_ptr<PairedRows> paired;
+    if (!options.pairBy.empty()) {
+        std::vector<TableReader*> readers{reader.get()};
+        if (const int opxSheet = reader->description().orthopyroxeneSheet; opxSheet >= 0) {
+            TableReaderOptions opxOptions;
+            opxOptions.sheet = std::to_string(opxSheet + 1);
+            opxReader = std::make_unique<TableReader>(options.input, opxOptions);
+            if (!opxReader->ok()) {
+                err << "kalvoren-calc: " << opxReader->error() << '\n';
+                return 1;
+            }
+            describeTable(opxReader->description(), options.quiet, err);
+            readers.push_back(opxReader.get());
+        }
+        paired = std::make_unique<PairedRows>(readers, options.pairBy);
+        if (!paired->ok()) {
+            err << "kalvoren-calc: " << paired->error() << '\n';
+            return 2;
+        }
+    }
 
     // A workbook holds 1,048,576 rows: the heading rows and the results.
     if (toWorkbook) {
@@ -527,7 +556,9 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         plotData = std::make_unique<PlotDataFiles>(plotFolder);
     }
 
-    EntrySource& rows = tableRows ? static_cast<EntrySource&>(*tableRows) : *reader;
+    EntrySource& rows = tableRows ? static_cast<EntrySource&>(*tableRows)
+                        : paired  ? static_cast<EntrySource&>(*paired)
+                                  : static_cast<EntrySource&>(*reader);
     RunReport report;
     std::optional<ColourRecorder> colour;
     if (colourColumn) colour.emplace(*colourColumn, options.colourBy);
@@ -550,6 +581,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         return 1;
     };
     if (reader && !reader->error().empty()) return fail(reader->error());
+    if (opxReader && !opxReader->error().empty()) return fail(opxReader->error());
     if (!report.dataFileErrors.empty()) {
         for (std::size_t i = 0; i + 1 < report.dataFileErrors.size(); ++i)
             err << "kalvoren-calc: " << report.dataFileErrors[i] << '\n';
@@ -558,6 +590,20 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     // A run stopped by its output says only why: committing gives the reason.
     if (!report.resultsFailed) {
         if (reader) reportPhases(reader->description(), err);
+        if (opxReader) reportPhases(opxReader->description(), err);
+        if (paired) {
+            const auto rows = [](long long n, const char* what) {
+                return std::to_string(n) + " " + what + (n == 1 ? " row" : " rows");
+            };
+            err << "kalvoren-calc: " << paired->pairs()
+                << (paired->pairs() == 1 ? " pair" : " pairs")
+                << " of a clinopyroxene and an orthopyroxene with the same \"" << options.pairBy
+                << "\"";
+            if (paired->unpairedCpx() > 0 || paired->unpairedOpx() > 0)
+                err << "; without a partner: " << rows(paired->unpairedCpx(), "Cpx") << ", "
+                    << rows(paired->unpairedOpx(), "Opx");
+            err << '\n';
+        }
         reportRows(report, err);
         if (report.rowsCalculated == 0)
             return fail("nothing was calculated from '" + options.input + "': " +

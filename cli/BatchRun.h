@@ -22,6 +22,7 @@ struct BatchOptions {
     std::string sheet;          // a workbook's sheet, by name or number from 1; empty: found
     int headerRow = 0;          // the heading row, from 1; 0: found
     bool positional = false;    // a .csv without heading row, in the analysis file's field order
+    std::string pairBy;         // a column to pair Cpx and Opx rows by; empty: rows as they are
     bool gridHeadings = false;  // the results screen's headings instead of input_row and names
     bool keepEmpty = false;     // an empty result row for each row that is not calculated
     bool quiet = false;         // no progress bar

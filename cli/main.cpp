@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
                    "The row (line) of the table that holds the headings, from 1 (default: the "
                    "first of the first 30 with three or more oxide headings)")
         ->check(CLI::Range(1, 1048576));
+    app.add_option("--pair-by", options.pairBy,
+                   "Pair each clinopyroxene row with each orthopyroxene row that has the same "
+                   "text in this column (its heading, or its letter in a workbook); a sheet "
+                   "named for orthopyroxene beside the one read is paired with it. Each pair "
+                   "is one result row whose sample names give both input rows");
     app.add_flag("--grid-headings", options.gridHeadings,
                  "Write exactly the results screen's 211 headings and fields (default: "
                  "input_row, then the columns' machine-friendly names)");

@@ -109,6 +109,32 @@ std::string_view separatorName(char separator) {
     return "separator";
 }
 
+// Whether the first lines split at runs of blanks into the same number (three or more) of
+// fields: a table written with spaces between its columns.
+bool splitBySpaces(std::string_view text) {
+    int lines = 0;
+    std::size_t fields = 0;
+    std::size_t begin = 0;
+    while (begin < text.size() && lines < 5) {
+        std::size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
+        std::size_t count = 0;
+        bool inField = false;
+        for (const char c : line) {
+            const bool space = c == ' ';
+            if (!space && !inField) ++count;
+            inField = !space;
+        }
+        if (count == 0) continue;
+        if (lines > 0 && count != fields) return false;
+        fields = count;
+        ++lines;
+    }
+    return lines >= 2 && fields >= 3;
+}
+
 char findSeparator(std::string_view text) {
     char best = 0;
     Split bestSplit;
@@ -164,6 +190,12 @@ DelimitedTextReader::DelimitedTextReader(std::FILE* file, DelimitedTextOptions o
             error_ =
                 "line 1: no comma, semicolon or TAB splits its first lines into the same "
                 "number of columns";
+        if (!buffer_.empty() && splitBySpaces(buffer_))
+            error_ +=
+                "; its columns are separated by spaces, which are not read as a separator "
+                "(a heading or a sample name may hold one): save the table as CSV from the "
+                "spreadsheet program (File > Save As, \"CSV (comma delimited)\"), or put a "
+                "TAB between the columns";
         finished_ = true;
         buffer_ = {};
         return;

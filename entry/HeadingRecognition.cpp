@@ -181,8 +181,20 @@ constexpr std::array<std::string_view, 9> kPhaseHeadings{"mineral", "phase",    
                                                          "min",     "mineralphase", "phasename",
                                                          "minname", "minerals",     "mineraltype"};
 // Oxygen fugacity, written beside the oxides of experiments.
-constexpr std::array<std::string_view, 10> kOxygenFugacity{
-    "fo2", "logfo2", "dqfm", "deltaqfm", "dfmq", "deltafmq", "dnno", "deltanno", "qfm", "fmq"};
+constexpr std::array<std::string_view, 13> kOxygenFugacity{"fo2",
+                                                           "logfo2",
+                                                           "dqfm",
+                                                           "deltaqfm",
+                                                           "dfmq",
+                                                           "deltafmq",
+                                                           "dnno",
+                                                           "deltanno",
+                                                           "qfm",
+                                                           "fmq",
+                                                           "\xce\x94qfm",
+                                                           "\xce\x94"
+                                                           "fmq",
+                                                           "\xce\x94nno"};
 // Not among the 18 oxides, but often beside them.
 constexpr std::array<std::string_view, 8> kOtherConstituents{"f",    "cl",   "s", "loi",
                                                              "h2o+", "h2o-", "o", "oh"};

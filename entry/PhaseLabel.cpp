@@ -113,6 +113,8 @@ constexpr PhaseWord kPhaseWords[] = {
     {"labradorite", "plagioclase"},
     {"bytownite", "plagioclase"},
     {"feldspar", "feldspar"},
+    {"kfeldspar", "feldspar"},
+    {"alkalifeldspar", "feldspar"},
     {"fsp", "feldspar"},
     {"kfs", "feldspar"},
     {"ksp", "feldspar"},
@@ -168,10 +170,16 @@ constexpr PhaseWord kPhaseWords[] = {
     {"chr", "spinel"},
     {"hercynite", "spinel"},
     {"oxide", "oxide"},
+    {"oxides", "oxide"},
+    {"fetioxide", "oxide"},
+    {"ulvospinel", "spinel"},
     {"ox", "oxide"},
     {"apatite", "apatite"},
     {"ap", "apatite"},
     {"quartz", "quartz"},
+    {"tridymite", "quartz"},
+    {"cristobalite", "quartz"},
+    {"coesite", "quartz"},
     {"qz", "quartz"},
     {"qtz", "quartz"},
     {"epidote", "epidote"},
@@ -181,6 +189,9 @@ constexpr PhaseWord kPhaseWords[] = {
     {"czo", "epidote"},
     {"allanite", "epidote"},
     {"glass", "glass"},
+    {"whole", "whole rock"},  // "whole rock"
+    {"wr", "whole rock"},
+    {"bulk", "whole rock"},
     {"gl", "glass"},
     {"melt", "glass"},
     {"liquid", "glass"},
@@ -267,17 +278,45 @@ std::vector<std::string> labelWords(std::string_view label) {
 }  // namespace
 
 PhaseLabel recognisePhaseLabel(std::string_view label, bool firstWordOnly) {
-    PhaseLabel out;
-    for (const std::string& word : labelWords(label)) {
-        for (const PhaseWord& entry : kPhaseWords) {
-            if (entry.word != word) continue;
-            out.named = true;
-            out.pyroxene = entry.pyroxene;
-            out.phase = entry.phase;
-            return out;
+    const std::vector<std::string> words = labelWords(label);
+    const auto lookUp = [](const std::string& word) -> const PhaseWord* {
+        for (const PhaseWord& entry : kPhaseWords)
+            if (entry.word == word) return &entry;
+        return nullptr;
+    };
+    // "ol-hosted cpx", "grt-bearing": the host, not the phase analysed.
+    const auto host = [&](std::size_t i) {
+        return i + 1 < words.size() && (words[i + 1] == "hosted" || words[i + 1] == "host" ||
+                                        words[i + 1] == "bearing" || words[i + 1] == "incl");
+    };
+    const PhaseWord* found = nullptr;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < words.size() && !found; ++i) {
+        const bool digits = words[i].find_first_not_of("0123456789") == std::string::npos;
+        const PhaseWord* entry = lookUp(words[i]);
+        if (entry && host(i)) {
+            ++i;  // the host and "hosted"
+        } else if (entry) {
+            found = entry;
+            at = i;
+        } else if (firstWordOnly && !digits) {
+            break;
         }
-        if (firstWordOnly) break;
     }
+    if (!found) return {};
+    // A pyroxene named after another phase ("ol inclusion in cpx") wins: the row is then
+    // calculated, and its chemistry checked, rather than left out.
+    if (found->pyroxene == RowPhase::Unlabelled)
+        for (std::size_t i = at + 1; i < words.size(); ++i)
+            if (const PhaseWord* entry = lookUp(words[i]);
+                entry && entry->pyroxene != RowPhase::Unlabelled && !host(i)) {
+                found = entry;
+                break;
+            }
+    PhaseLabel out;
+    out.named = true;
+    out.pyroxene = found->pyroxene;
+    out.phase = found->phase;
     return out;
 }
 

@@ -24,9 +24,11 @@ struct PhaseLabel {
 };
 
 // The phase named by the first word of `label` that names one, words being split at blanks,
-// punctuation and between letters and digits ("Grt1" is "grt" and "1"). With
-// `firstWordOnly`, only the label's first word is looked at, as for a comment column whose
-// other texts are free ("ol inclusion in cpx" names olivine).
+// punctuation and between letters and digits ("Grt1" is "grt" and "1"). A phase word that
+// names a host ("ol-hosted", "grt-bearing") is passed over, and a pyroxene named after
+// another phase wins ("ol inclusion in cpx" is a clinopyroxene, whose chemistry is checked).
+// With `firstWordOnly`, as for a comment column whose texts are free, the first word (after
+// spot numbers and hosts) must name the phase ("BR-12 cpx 3" names none).
 PhaseLabel recognisePhaseLabel(std::string_view label, bool firstWordOnly = false);
 
 // The name of a row's pyroxene phase, for messages: "clinopyroxene".

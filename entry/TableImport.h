@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classification/InputRow.h"
+#include "entry/RowPairing.h"
 #include "entry/TableReader.h"
 #include "platform/Workbook.h"
 #include "platform/grid/CellGrid.h"
@@ -39,8 +40,18 @@ class TableImport {
     // cells of an entry row (cell 0 unused), and the row of the table each came from.
     const std::vector<std::array<std::string, kTableColumns>>& rows() const { return rows_; }
     const std::vector<int>& inputRows() const { return inputRows_; }
-    // Of those, the rows with a clinopyroxene SiO2: the analyses the run will calculate.
+    // Of those, the rows with a clinopyroxene SiO2 (with pairs: the pairs).
     int analyses() const { return analyses_; }
+    // Of the rows, those that hold an orthopyroxene alone (labelled Opx, on a sheet named
+    // for it, or in a table of orthopyroxene columns only).
+    int orthopyroxenes() const { return orthopyroxenes_; }
+    // With options().pairBy: the pairs made, and the rows left without a partner.
+    long long unpairedCpx() const { return unpairedCpx_; }
+    long long unpairedOpx() const { return unpairedOpx_; }
+    // The description of a second sheet (named for orthopyroxene) read for the pairs.
+    const TableDescription* opxSheetDescription() const {
+        return opxDescription_.sheet >= 0 ? &opxDescription_ : nullptr;
+    }
     // The cells of analyses that are not plain numbers (the first kNotesKept), and how
     // many there are.
     const std::vector<NonNumericCell>& notes() const { return notes_; }
@@ -52,6 +63,12 @@ class TableImport {
     void fill(CellGrid& table) const;
 
   private:
+    // Reads one table's rows into rows_, with each row's key and side when pairing.
+    bool readRows(TableReader& reader, const std::string& sheet, std::vector<std::string>& keys,
+                  std::vector<PairingSide>& sides, std::vector<std::string>& sheets);
+    void pair(const std::vector<std::string>& keys, const std::vector<PairingSide>& sides,
+              const std::vector<std::string>& sheets);
+
     std::filesystem::path file_;
     TableReaderOptions options_;
     std::string error_;
@@ -60,6 +77,10 @@ class TableImport {
     std::vector<std::array<std::string, kTableColumns>> rows_;
     std::vector<int> inputRows_;
     int analyses_ = 0;
+    int orthopyroxenes_ = 0;
+    long long unpairedCpx_ = 0;
+    long long unpairedOpx_ = 0;
+    TableDescription opxDescription_;
     std::vector<NonNumericCell> notes_;
     std::size_t noteCount_ = 0;
     long long decimalCommaCells_ = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -481,12 +482,19 @@ void TableReader::openWorkbook(const TableReaderOptions& options) {
             const auto k = static_cast<std::size_t>(i);
             if (i == chosen || !named[k].named || named[k].pyroxene == RowPhase::Unlabelled)
                 continue;
+            const bool opx = named[k].pyroxene == RowPhase::Orthopyroxene;
             description_.notes.push_back(
                 "the sheet " + inQuotes(sheets[k].name) + " is named for " + named[k].phase +
                 " and is not read: read it with --sheet " + inQuotes(sheets[k].name) +
-                ", or pair the two sheets' rows with --pair-by");
+                (opx ? ", or pair its rows with those of the sheet read with --pair-by COLUMN"
+                     : ""));
         }
     }
+    for (const int i : withAnyOxides)
+        if (i != chosen && description_.orthopyroxeneSheet < 0 &&
+            namedFor(static_cast<std::size_t>(i), RowPhase::Orthopyroxene) &&
+            !namedFor(static_cast<std::size_t>(chosen), RowPhase::Orthopyroxene))
+            description_.orthopyroxeneSheet = i;
     {
         const PhaseLabel& n = named[static_cast<std::size_t>(chosen)];
         if (n.named && n.pyroxene != RowPhase::Unlabelled) {
@@ -529,6 +537,44 @@ bool TableReader::isUnitsRow(const std::vector<std::string_view>& fields,
     }
     return units ||
            std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return blank(f); });
+}
+
+// An SEM-EDS export may head its oxide wt% by the element alone (Si, Mg, Ca): a row of three
+// or more element headings whose numbers below sum to about 100 gets a hint.
+std::string TableReader::elementHeadingsHint(const std::vector<Row>& rows) const {
+    for (const Row& heading : rows) {
+        std::vector<int> elements;
+        std::string shown;
+        for (std::size_t i = 0; i < heading.texts.size(); ++i) {
+            if (recogniseHeading(heading.texts[i]).kind != HeadingKind::ElementSymbol) continue;
+            elements.push_back(static_cast<int>(i));
+            if (elements.size() <= 3) shown += (shown.empty() ? "" : ", ") + heading.texts[i];
+        }
+        if (elements.size() < 3) continue;
+        int rowsBelow = 0, near100 = 0;
+        for (const Row& row : rows) {
+            if (row.number <= heading.number) continue;
+            double sum = 0;
+            bool any = false;
+            for (const int i : elements) {
+                const auto at = static_cast<std::size_t>(i);
+                double value = at < row.numbers.size() ? row.numbers[at] : kNotANumber;
+                if (std::isnan(value) && at < row.texts.size() && isPlainNumber(row.texts[at]))
+                    value = std::strtod(std::string(row.texts[at]).c_str(), nullptr);
+                if (std::isnan(value)) continue;
+                sum += value;
+                any = true;
+            }
+            if (!any) continue;
+            ++rowsBelow;
+            if (sum > 95 && sum < 105) ++near100;
+        }
+        if (rowsBelow > 0 && near100 * 5 >= rowsBelow * 4)
+            return "; the columns headed " + shown +
+                   " ... sum to about 100 in each row, as the oxide wt% of an SEM-EDS export "
+                   "do: if they hold oxide wt%, head them by the oxide (SiO2, MgO, CaO, ...)";
+    }
+    return {};
 }
 
 bool TableReader::settleShape(const std::vector<Row>& rows, const TableReaderOptions& options,
@@ -619,7 +665,8 @@ bool TableReader::settleShape(const std::vector<Row>& rows, const TableReaderOpt
         else
             refuse("no heading row was found: none of " + where + "s 1 to " +
                    std::to_string(std::max(1, description_.rowsSearched)) +
-                   " holds three or more oxide headings (SiO2, TiO2, Al2O3, ...)" + sheetPart);
+                   " holds three or more oxide headings (SiO2, TiO2, Al2O3, ...)" + sheetPart +
+                   elementHeadingsHint(rows));
         return false;
     }
     headingRow_ = heading->number;
@@ -914,6 +961,28 @@ bool TableReader::next(InputRow& row) {
         return true;
     }
     return false;
+}
+
+int TableReader::columnHeaded(std::string_view heading) const {
+    const auto lower = [](std::string_view text) {
+        std::string out(trimmed(text));
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string wanted = lower(heading);
+    if (wanted.empty()) return -1;
+    const auto& columns = description_.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (lower(columns[i].heading) == wanted) return static_cast<int>(i);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (lower(columnName(static_cast<int>(i), description_.naming)) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view TableReader::field(int column) const {
+    if (column < 0 || column >= static_cast<int>(fields_.size())) return {};
+    return trimmed(fields_[static_cast<std::size_t>(column)]);
 }
 
 long long TableReader::bytesRead() const {

@@ -32,6 +32,10 @@ struct TableReaderOptions {
     // No heading row: text in the analysis file's 42-field order, a workbook in the entry
     // table's 43-column layout (column A the row number).
     bool positional = false;
+    // Pair each clinopyroxene row with each orthopyroxene row that has the same text in
+    // the column of this heading (RowPairing); empty: the rows as they are. The reader
+    // itself hands on single rows: the importers pair them.
+    std::string pairBy;
 };
 
 // How the reader took the table.
@@ -50,6 +54,9 @@ struct TableDescription {
     int sheet = -1;
     int activeSheet = -1;
     std::vector<int> sheetsWithOxides;
+    // A sheet named for orthopyroxene, holding oxides, that is not the one read (the
+    // partner of the sheet read when rows are paired); -1 when none.
+    int orthopyroxeneSheet = -1;
 
     int headingRow = 0;            // from 1; 0 when the table has none (positional)
     int groupRow = 0;              // the row of group headings above it, when used
@@ -117,6 +124,12 @@ class TableReader final : public EntrySource {
     const EntryRow& cells() const { return entry_; }
     const EntryUnits& units() const { return units_; }
 
+    // The column whose heading is `heading` (blanks around it and case aside), or the
+    // column named by its letter in a workbook (number in text, from 1); -1 when none.
+    int columnHeaded(std::string_view heading) const;
+    // The text of a column in the row last handed on, blanks around it trimmed.
+    std::string_view field(int column) const;
+
     // Cells read with a decimal comma ("51,98").
     long long decimalCommaCells() const { return decimalCommaCells_; }
     // Bytes of a text table read so far and in all, for a progress display (0 for a
@@ -148,6 +161,7 @@ class TableReader final : public EntrySource {
     // and the description; false with the refusal set.
     bool settleShape(const std::vector<Row>& rows, const TableReaderOptions& options,
                      const std::string& where);
+    std::string elementHeadingsHint(const std::vector<Row>& rows) const;
     bool isUnitsRow(const std::vector<std::string_view>& fields,
                     const std::vector<double>* numbers) const;
     void refuse(const std::string& reason);

@@ -58,6 +58,9 @@ ImportTableDialog::ImportTableDialog(std::unique_ptr<TableImport> import, QWidge
     spnHeadingRow->setRange(0, 1048576);
     spnHeadingRow->setSpecialValueText(QStringLiteral("found"));
     form->addRow(QStringLiteral("Heading row:"), spnHeadingRow);
+    cboPairBy = new QComboBox(this);
+    cboPairBy->setObjectName(QStringLiteral("cboPairBy"));
+    form->addRow(QStringLiteral("Pair Cpx and Opx by:"), cboPairBy);
     layout->addLayout(form);
 
     lblWhere = new QLabel(this);
@@ -110,6 +113,10 @@ ImportTableDialog::ImportTableDialog(std::unique_ptr<TableImport> import, QWidge
     connect(cboSheet, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!showing_) chooseSheet(index);
     });
+    connect(cboPairBy, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!showing_)
+            choosePairBy(index <= 0 ? std::string() : cboPairBy->itemText(index).toStdString());
+    });
     connect(spnHeadingRow, &QSpinBox::editingFinished, this, [this] {
         if (!showing_) chooseHeadingRow(spnHeadingRow->value());
     });
@@ -139,6 +146,14 @@ void ImportTableDialog::chooseHeadingRow(int row) {
     reread(options);
 }
 
+void ImportTableDialog::choosePairBy(const std::string& heading) {
+    TableReaderOptions options = import_->options();
+    options.pairBy = heading;
+    if (import_->description().workbook && options.sheet.empty())
+        options.sheet = std::to_string(import_->description().sheet + 1);
+    reread(options);
+}
+
 void ImportTableDialog::reread(TableReaderOptions options) {
     setCursor(Qt::WaitCursor);
     import_ = std::make_unique<TableImport>(import_->file(), std::move(options));
@@ -158,6 +173,16 @@ void ImportTableDialog::showImport() {
     cboSheet->setEnabled(d.workbook && d.sheets.size() > 1);
     if (d.workbook && d.sheet >= 0) cboSheet->setCurrentIndex(d.sheet);
     spnHeadingRow->setValue(d.headingRow);
+    // The columns that could pair the rows: those with a heading that give no quantity.
+    cboPairBy->clear();
+    cboPairBy->addItem(QStringLiteral("(no pairs)"));
+    for (const ColumnUse& use : d.columns)
+        if (!use.heading.empty() &&
+            (use.entryColumn == 0 || use.entryColumn == EntryColumn::CpxSample ||
+             use.entryColumn == EntryColumn::OpxSample))
+            cboPairBy->addItem(fromUtf8(use.heading));
+    const int pairIndex = cboPairBy->findText(fromUtf8(in.options().pairBy));
+    cboPairBy->setCurrentIndex(in.options().pairBy.empty() || pairIndex < 0 ? 0 : pairIndex);
     lblWhere->setText(d.headingRow > 0 || d.workbook || d.separator != 0
                           ? QStringLiteral("Read from ") + fromUtf8(d.where()) + QStringLiteral(".")
                           : QString());
@@ -170,10 +195,10 @@ void ImportTableDialog::showImport() {
         tblColumns->insertRow(row);
         tblColumns->setItem(row, 0, item(fromUtf8(columnName(static_cast<int>(i), d.naming))));
         tblColumns->setItem(row, 1, item(fromUtf8(use.heading)));
-        QTableWidgetItem* taken =
-            item(use.entryColumn != 0 ? fromUtf8(use.meaning)
-                                      : QStringLiteral("not used: ") + fromUtf8(use.reason));
-        if (use.entryColumn == 0) taken->setForeground(QColor(0x70, 0x70, 0x70));
+        const bool used = use.entryColumn != 0 || use.phase;
+        QTableWidgetItem* taken = item(used ? fromUtf8(use.meaning)
+                                            : QStringLiteral("not used: ") + fromUtf8(use.reason));
+        if (!used) taken->setForeground(QColor(0x70, 0x70, 0x70));
         tblColumns->setItem(row, 2, taken);
     }
     tblColumns->resizeColumnsToContents();
@@ -195,11 +220,32 @@ void ImportTableDialog::showImport() {
             QStringLiteral("%1 rows to import, %2 with an analysis (a clinopyroxene SiO2)")
                 .arg(rows)
                 .arg(in.analyses());
+        if (in.orthopyroxenes() > 0)
+            text += QStringLiteral(", %1 with an orthopyroxene alone").arg(in.orthopyroxenes());
+        if (!in.options().pairBy.empty())
+            text += QStringLiteral(" (pairs by \"%1\"; without a partner: %2 Cpx, %3 Opx)")
+                        .arg(fromUtf8(in.options().pairBy))
+                        .arg(in.unpairedCpx())
+                        .arg(in.unpairedOpx());
         if (rows > 0)
             text += QStringLiteral("; from %1 %2 to %3")
                         .arg(d.workbook ? QStringLiteral("row") : QStringLiteral("line"))
                         .arg(in.inputRows().front())
                         .arg(in.inputRows().back());
+        // The rows of other phases never reach the grid: how many of each.
+        long long passedOver = d.passedOverRows();
+        std::string phases = d.passedOverText();
+        if (const TableDescription* opx = in.opxSheetDescription()) {
+            passedOver += opx->passedOverRows();
+            if (opx->passedOverRows() > 0)
+                phases += (phases.empty() ? "" : ", ") + opx->passedOverText();
+        }
+        if (passedOver > 0)
+            text +=
+                (passedOver == 1 ? QStringLiteral(". 1 row of another phase is passed over (%2)")
+                                 : QStringLiteral(". %1 rows of other phases are passed over (%2)")
+                                       .arg(passedOver))
+                    .arg(fromUtf8(phases));
         text += QStringLiteral(". %1 cells are not plain numbers%2")
                     .arg(in.noteCount())
                     .arg(in.noteCount() > 0 ? QStringLiteral(" (read by their leading number):")

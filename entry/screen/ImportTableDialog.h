@@ -2,8 +2,9 @@
 // The preview of Import Table: what the reader took from the chosen table before anything
 // changes. It shows the sheet (a list, for a workbook), the heading row, each column with
 // what it was taken for or why it is not used, the number of rows and analyses, and the
-// cells that are not plain numbers; changing the sheet or the heading row reads the table
-// again. OK imports (it is offered only for a table that can be imported).
+// cells that are not plain numbers, and the rows of other phases passed over; changing the
+// sheet, the heading row or the column the pyroxenes are paired by reads the table again. OK
+// imports (it is offered only for a table that can be imported).
 
 #include <QDialog>
 #include <memory>
@@ -32,10 +33,14 @@ class ImportTableDialog final : public QDialog {
     // Reads the table again with another sheet (its index) or heading row (0: found).
     void chooseSheet(int index);
     void chooseHeadingRow(int row);
+    // Pairs the clinopyroxene and orthopyroxene rows by a column (its heading; empty: no
+    // pairs), as the batch tool's --pair-by does.
+    void choosePairBy(const std::string& heading);
 
     // ---- controls, for the tests ----
     QComboBox* sheetList() const { return cboSheet; }
     QSpinBox* headingRowBox() const { return spnHeadingRow; }
+    QComboBox* pairByList() const { return cboPairBy; }
     QTableWidget* columnTable() const { return tblColumns; }
     QTableWidget* cellTable() const { return tblCells; }
     QLabel* rowsLabel() const { return lblRows; }
@@ -52,6 +57,7 @@ class ImportTableDialog final : public QDialog {
     QLabel* lblFile = nullptr;
     QComboBox* cboSheet = nullptr;
     QSpinBox* spnHeadingRow = nullptr;
+    QComboBox* cboPairBy = nullptr;
     QLabel* lblWhere = nullptr;
     QTableWidget* tblColumns = nullptr;
     QLabel* lblNotes = nullptr;

@@ -109,6 +109,14 @@ def table_reader():
     write("table_reader", "cations.csv",
           b"\x00" + "Run,SiO2,MgO,CaO,Si,Mg,P,T,S.D.,SiO2,MgO,CaO\n1,51,20,20,1.9,1,0.01,2,,0.3,0.2,0.1\n"
           .encode())
+    # A microprobe export of mixed phases named in a comment column, and a table of
+    # orthopyroxenes alone.
+    write("table_reader", "phases.csv",
+          b"\x00" + "Point,Comment,Sample type,SiO2,Al2O3,FeO,MgO,CaO\n1,cpx 1,Px,51.7,8.4,6.7,21.4,11.7\n"
+          "2,grt 2,Px,41.2,22.6,9.9,19.8,5.1\n3,Opx3,Px,55.1,2.5,10.9,30.2,1\n4,px 4,Px,52,3,8,17,19\n"
+          .encode())
+    write("table_reader", "opx.csv",
+          b"\x00" + "Run_no,SiO2_Opx,Al2O3_Opx,FeOt_Opx,MgO_Opx\n  R1 ,55.1,2.5,10.9,30.2\n".encode())
 
 
 def zip_bytes(parts, stored=True):

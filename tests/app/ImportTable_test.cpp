@@ -253,5 +253,38 @@ TEST_F(ImportTableTest, LoadOffersImportTableForASheetWithNamedColumns) {
     EXPECT_EQ(cell(1, EntryColumn::CpxFirstOxide), "48.8");
 }
 
+// A microprobe export of mixed phases: the preview counts the rows of other phases it
+// leaves out; paired by the sample column, the grid receives one row per pair.
+TEST_F(ImportTableTest, ThePreviewCountsOtherPhasesAndPairsThePyroxenes) {
+    const std::string path = file("export.csv",
+                                  "Sample,Mineral,SiO2,Al2O3,FeO,MgO,CaO\n"
+                                  "W1,cpx 1,51.7,8.38,6.69,21.4,11.7\n"
+                                  "W1,grt 2,41.2,22.6,9.9,19.8,5.1\n"
+                                  "W1,Opx 3,55.1,2.5,10.9,30.2,1.0\n");
+    dialog.answers = {QString::fromStdString(path)};
+    QStringList pairChoices;
+    before = [&](ImportTableDialog& preview) {
+        for (int i = 0; i < preview.pairByList()->count(); ++i)
+            pairChoices << preview.pairByList()->itemText(i);
+        preview.pairByList()->setCurrentIndex(preview.pairByList()->findText("Sample"));
+    };
+    choose("mnuImportTable");
+    ASSERT_EQ(seen.times, 1);
+    EXPECT_TRUE(seen.takenAs.contains(QStringLiteral("Mineral: the phase of each row")))
+        << seen.takenAs.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(pairChoices, (QStringList{"(no pairs)", "Sample", "Mineral"}));
+    EXPECT_TRUE(
+        seen.rows.contains(QStringLiteral("1 row of another phase is passed over "
+                                          "(garnet 1)")))
+        << seen.rows.toStdString();
+    EXPECT_TRUE(seen.rows.contains(QStringLiteral("pairs by \"Sample\"")))
+        << seen.rows.toStdString();
+    EXPECT_EQ(cell(1, EntryColumn::CpxSample), "W1 (row 2)");
+    EXPECT_EQ(cell(1, EntryColumn::CpxFirstOxide), "51.7");
+    EXPECT_EQ(cell(1, EntryColumn::OpxSample), "W1 (row 4)");
+    EXPECT_EQ(cell(1, EntryColumn::OpxFirstOxide), "55.1");
+    EXPECT_EQ(cell(2, EntryColumn::CpxFirstOxide), "");
+}
+
 }  // namespace
 }  // namespace kalvoren::testing

@@ -642,4 +642,51 @@ TEST_F(BatchTool, GivesTheSameFilesAndWordsForOneTwoAndEightJobs) {
     }
 }
 
+// A microprobe export of mixed phases: only the pyroxenes are calculated, the others are
+// counted per phase; --pair-by makes one result row of each Cpx-Opx pair, named by both
+// input rows.
+TEST_F(BatchTool, PassesOverOtherPhasesAndPairsThePyroxenesByAColumn) {
+    spit(path("export.csv"),
+         "Sample,Mineral,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O\n"
+         "W1,cpx 1,51.7,0.28,8.38,6.69,21.4,11.7,0.64\n"
+         "W1,grt 2,41.2,0.3,22.6,9.9,19.8,5.1,0.02\n"
+         "W1,Opx 3,55.1,0.1,2.5,10.9,30.2,1.0,0.02\n"
+         "W2,Hbl 4,43.5,2.1,11.8,11.1,14.2,11.4,2.4\n"
+         "W2,cpx 5,52.0,0.3,6.1,4.0,16.2,20.1,1.2\n");
+    const Outcome single = run("-q " + path("export.csv").string());
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_NE(single.err.find("kalvoren-calc: 2 rows of other phases passed over (column "
+                              "\"Mineral\"): garnet 1, amphibole 1\n"),
+              std::string::npos)
+        << single.err;
+    for (const std::string& line : splitOn(single.out, '\n'))
+        EXPECT_TRUE(line.rfind("3\t", 0) != 0 && line.rfind("5\t", 0) != 0) << line;
+
+    const Outcome pairs = run("-q --pair-by Sample " + path("export.csv").string());
+    ASSERT_EQ(pairs.status, 0) << pairs.err;
+    const std::vector<std::string> lines = splitOn(pairs.out, '\n');
+    ASSERT_EQ(lines.size(), 2u) << pairs.out;
+    const std::vector<std::string> headings = fieldsOf(lines[0]);
+    const std::vector<std::string> row = fieldsOf(lines[1]);
+    ASSERT_EQ(row.size(), headings.size());
+    const auto field = [&](const std::string& name) {
+        for (std::size_t c = 0; c < headings.size(); ++c)
+            if (headings[c] == name) return row[c];
+        return std::string("(no column ") + name + ")";
+    };
+    EXPECT_EQ(field("input_row"), "2");
+    EXPECT_EQ(field("Sample_Cpx"), "W1 (row 2)");
+    EXPECT_EQ(field("Sample_Opx"), "W1 (row 4)");
+    EXPECT_EQ(field("SiO2_Opx"), "55.1");
+    EXPECT_NE(pairs.err.find("kalvoren-calc: 1 pair of a clinopyroxene and an orthopyroxene "
+                             "with the same \"Sample\"; without a partner: 1 Cpx row, 0 Opx "
+                             "rows\n"),
+              std::string::npos)
+        << pairs.err;
+
+    const Outcome missing = run("--pair-by Rock " + path("export.csv").string());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("--pair-by: no column of"), std::string::npos) << missing.err;
+}
+
 }  // namespace

@@ -251,6 +251,16 @@ TEST(DelimitedText, RefusesWhatIsNotATextTable) {
     EXPECT_TRUE(oneColumn.records.empty());
     EXPECT_NE(oneColumn.error.find("no comma, semicolon or TAB"), std::string::npos)
         << oneColumn.error;
+    EXPECT_EQ(oneColumn.error.find("spaces"), std::string::npos) << oneColumn.error;
+    // Columns lined up with spaces: said, with how to save the table so that it is read.
+    const Reading spaced = readFile(
+        "Sample   SiO2   TiO2  Al2O3\nAug-1   51.70  0.28  8.38\n"
+        "Aug-2   52.01  0.30  7.90\n");
+    EXPECT_TRUE(spaced.records.empty());
+    EXPECT_NE(spaced.error.find("separated by spaces, which are not read as a separator"),
+              std::string::npos)
+        << spaced.error;
+    EXPECT_NE(spaced.error.find("save the table as CSV"), std::string::npos) << spaced.error;
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ TEST(PhaseLabel, RecognisesThePhasesAsUsersWriteThem) {
         {"Ep", "epidote", RowPhase::Unlabelled},
         {"glass 2", "glass", RowPhase::Unlabelled},
         {"albite", "plagioclase", RowPhase::Unlabelled},
+        // As the LEPR all-phases export and a GEOROC-derived Reykjanes set write them.
+        {"KFeldspar", "feldspar", RowPhase::Unlabelled},
+        {"FeTiOxide", "oxide", RowPhase::Unlabelled},
+        {"Tridymite", "quartz", RowPhase::Unlabelled},
+        {"WHOLE ROCK", "whole rock", RowPhase::Unlabelled},
+        {"Orthopyroxene", "orthopyroxene", RowPhase::Orthopyroxene},
         {"BR-12", "", RowPhase::Unlabelled},
         {"12", "", RowPhase::Unlabelled},
         {"", "", RowPhase::Unlabelled},
@@ -63,11 +69,17 @@ TEST(PhaseLabel, RecognisesThePhasesAsUsersWriteThem) {
     }
 }
 
-// A comment is read by its first word: "ol inclusion in cpx" is the olivine's.
+// A comment is read by its first word; a host named before the pyroxene analysed, or a
+// pyroxene named after another phase, makes it the pyroxene's (calculated and checked by its
+// chemistry rather than left out).
 TEST(PhaseLabel, ReadsAFreeCommentByItsFirstWord) {
-    EXPECT_EQ(recognisePhaseLabel("ol inclusion in cpx", true).phase, "olivine");
     EXPECT_FALSE(recognisePhaseLabel("sample 3 cpx", true).named);
     EXPECT_EQ(recognisePhaseLabel("sample 3 cpx").phase, "clinopyroxene");
+    EXPECT_EQ(recognisePhaseLabel("12 ol core", true).phase, "olivine");
+    EXPECT_EQ(recognisePhaseLabel("ol-hosted cpx core", true).phase, "clinopyroxene");
+    EXPECT_EQ(recognisePhaseLabel("ol inclusion in cpx", true).phase, "clinopyroxene");
+    EXPECT_EQ(recognisePhaseLabel("grt-bearing", true).named, false);
+    EXPECT_EQ(recognisePhaseLabel("grt rim", true).phase, "garnet");
 }
 
 }  // namespace

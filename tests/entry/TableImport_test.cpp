@@ -144,3 +144,50 @@ TEST(TableImport, TellsANamedTableFromTheEntryLayout) {
 
 }  // namespace
 }  // namespace kalvoren
+
+namespace kalvoren {
+namespace {
+
+// A mixed export in the grid: the garnet is left out, the orthopyroxene stands in the
+// orthopyroxene's columns; paired by the sample column, each pair is one grid row that
+// names both input rows.
+TEST(TableImport, LeavesOutOtherPhasesAndPairsThePyroxenesWhenAsked) {
+    test::TempFolder folder;
+    const std::string path = folder.file("mixed.csv");
+    test::writeBytes(path,
+                     "Sample,Mineral,SiO2,Al2O3,FeO,MgO,CaO\n"
+                     "W1,cpx 1,51.7,8.38,6.69,21.4,11.7\n"
+                     "W1,grt 2,41.2,22.6,9.9,19.8,5.1\n"
+                     "W1,opx 3,55.1,2.5,10.9,30.2,1.0\n");
+    const TableImport single(path);
+    ASSERT_TRUE(single.ok()) << single.error();
+    ASSERT_EQ(single.rows().size(), 2u);
+    EXPECT_EQ(single.inputRows(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(single.analyses(), 1);
+    EXPECT_EQ(single.orthopyroxenes(), 1);
+    EXPECT_EQ(single.description().passedOverText(), "garnet 1");
+    const auto& opx = single.rows()[1];
+    EXPECT_EQ(opx[EntryColumn::CpxFirstOxide], "");
+    EXPECT_EQ(opx[EntryColumn::OpxFirstOxide], "55.1");
+    EXPECT_EQ(opx[EntryColumn::OpxSample], "W1");
+
+    TableReaderOptions options;
+    options.pairBy = "Sample";
+    const TableImport pairs(path, options);
+    ASSERT_TRUE(pairs.ok()) << pairs.error();
+    ASSERT_EQ(pairs.rows().size(), 1u);
+    EXPECT_EQ(pairs.inputRows(), (std::vector<int>{2}));
+    const auto& pair = pairs.rows()[0];
+    EXPECT_EQ(pair[EntryColumn::CpxSample], "W1 (row 2)");
+    EXPECT_EQ(pair[EntryColumn::CpxFirstOxide], "51.7");
+    EXPECT_EQ(pair[EntryColumn::OpxSample], "W1 (row 4)");
+    EXPECT_EQ(pair[EntryColumn::OpxFirstOxide], "55.1");
+
+    options.pairBy = "Rock";
+    const TableImport missing(path, options);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("no column headed \"Rock\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalvoren

@@ -4,20 +4,22 @@
 #include "entry/TableReader.h"
 
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
-
 #include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "TempFolder.h"
+#include "TestWorkbook.h"
 
 namespace kalvoren {
 namespace {
 
+using test::Cell;
+using test::Sheet;
 using test::TempFolder;
 using test::writeBytes;
+using test::writeWorkbook;
 
 struct Read {
     bool ok = false;
@@ -40,30 +42,6 @@ Read readTable(const std::string& path, TableReaderOptions options = {}) {
 
 double cpx(const InputRow& row, OxideKind oxide) {
     return row.values.cpx[oxide].value();
-}
-
-// A workbook written by libxlsxwriter: sheets of cells (texts, or numbers stored as
-// numbers), one of them saved active.
-using Cell = std::variant<std::monostate, std::string, double>;
-using Sheet = std::vector<std::vector<Cell>>;
-void writeWorkbook(const std::string& path,
-                   const std::vector<std::pair<std::string, Sheet>>& sheets, int active) {
-    lxw_workbook* book = workbook_new(path.c_str());
-    for (std::size_t s = 0; s < sheets.size(); ++s) {
-        lxw_worksheet* sheet = workbook_add_worksheet(book, sheets[s].first.c_str());
-        const Sheet& cells = sheets[s].second;
-        for (std::size_t r = 0; r < cells.size(); ++r)
-            for (std::size_t c = 0; c < cells[r].size(); ++c) {
-                const auto row = static_cast<lxw_row_t>(r);
-                const auto col = static_cast<lxw_col_t>(c);
-                if (const auto* text = std::get_if<std::string>(&cells[r][c]))
-                    worksheet_write_string(sheet, row, col, text->c_str(), nullptr);
-                else if (const auto* number = std::get_if<double>(&cells[r][c]))
-                    worksheet_write_number(sheet, row, col, *number, nullptr);
-            }
-        if (static_cast<int>(s) == active) worksheet_activate(sheet);
-    }
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 }
 
 // A diopside and an augite: SiO2, TiO2, Al2O3, FeO, MgO, CaO, Na2O.
@@ -484,6 +462,11 @@ TEST(TableReader, FindsThePairsOfAPublishedWorkbookBehindItsActiveSheet) {
 namespace kalvoren {
 namespace {
 
+using test::Sheet;
+using test::TempFolder;
+using test::writeBytes;
+using test::writeWorkbook;
+
 double opx(const InputRow& row, OxideKind oxide) {
     return row.values.opx[oxide].value();
 }
@@ -748,6 +731,25 @@ TEST(TableReaderPhases, SaysWhyAColumnIsNotUsed) {
         "\"liq_SiO2\" (18): another phase (liq)",
         "\"gt_SiO2\" (19): another phase (gt)"};
     EXPECT_EQ(unused, expected);
+}
+
+// Element headings over oxide wt% (an SEM-EDS export): a hint on how to head them; the
+// numbers of a cation table (about 4 per row) get none.
+TEST(TableReaderPhases, HintsAtOxideHeadingsForElementColumnsThatSumTo100) {
+    TempFolder folder;
+    const std::string eds = folder.file("eds.csv");
+    // 51.7 + 8.38 + 21.4 + 11.7 + 6.69 + 0.64 = 100.51
+    writeBytes(eds, "Spectrum,Si,Al,Mg,Ca,Fe,Na\n1,51.7,8.38,21.4,11.7,6.69,0.64\n");
+    const Read r = readTable(eds);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("the columns headed Si, Al, Mg ... sum to about 100 in each row"),
+              std::string::npos)
+        << r.error;
+    const std::string cations = folder.file("cations.csv");
+    writeBytes(cations, "Point,Si,Al,Mg,Ca,Fe,Na\n1,1.87,0.36,1.15,0.45,0.20,0.04\n");
+    const Read c = readTable(cations);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.error.find("sum to about 100"), std::string::npos) << c.error;
 }
 
 }  // namespace
