@@ -609,6 +609,9 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
             return fail("nothing was calculated from '" + options.input + "': " +
                         (report.rowsWithoutSilica > 0
                              ? std::string("the clinopyroxene SiO2 is empty or 0 in every row")
+                         : reader && reader->description().passedOverRows() > 0
+                             ? "its analyses are all of other phases (" +
+                                   reader->description().passedOverText() + ")"
                              : std::string("it holds no analysis")));
     }
     const bool written = workbookOut ? workbookOut->finish(error) : out.commit(error);

@@ -161,11 +161,11 @@ constexpr std::array<std::string_view, 9> kSample{"sample",   "sampleid",     "s
                                                   "sampleno", "samplenumber", "samplecode",
                                                   "name",     "samplelabel",  "probe"};
 // The headings taken for the sample when no sample heading is found, first first.
-constexpr std::array<std::string_view, 25> kSampleFallbacks{
+constexpr std::array<std::string_view, 26> kSampleFallbacks{
     "run",        "runno",     "runnumber",  "runid",   "experiment", "experimentno", "analysisid",
     "analysisno", "analysis#", "pointlabel", "pointid", "pointno",    "spotid",       "spotno",
-    "spotlabel",  "comment",   "id",         "point",   "analysis",   "spot",         "label",
-    "comments",   "remarks",   "ref",        "sample#"};
+    "spotlabel",  "entityid",  "comment",    "id",      "point",      "analysis",     "spot",
+    "label",      "comments",  "remarks",    "ref",     "sample#"};
 constexpr std::array<std::string_view, 3> kPressureWords{"p", "pressure", "press"};
 constexpr std::array<std::string_view, 3> kTemperatureWords{"t", "temperature", "temp"};
 constexpr std::array<std::string_view, 27> kElements{

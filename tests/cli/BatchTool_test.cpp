@@ -684,6 +684,14 @@ TEST_F(BatchTool, PassesOverOtherPhasesAndPairsThePyroxenesByAColumn) {
               std::string::npos)
         << pairs.err;
 
+    spit(path("garnets.csv"),
+         "Point,Mineral,SiO2,Al2O3,FeO,MgO,CaO\n1,Grt,41.2,22.6,9.9,19.8,5.1\n");
+    const Outcome garnets = run(path("garnets.csv").string());
+    EXPECT_EQ(garnets.status, 1);
+    EXPECT_NE(garnets.err.find("its analyses are all of other phases (garnet 1)"),
+              std::string::npos)
+        << garnets.err;
+
     const Outcome missing = run("--pair-by Rock " + path("export.csv").string());
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("--pair-by: no column of"), std::string::npos) << missing.err;
