@@ -750,6 +750,10 @@ void TableReader::settleNamesAndPhases(const std::vector<Row>& rows) {
             const int entry = mapping_.columns()[static_cast<std::size_t>(c)].entryColumn;
             if (entry != 0 && entry != EntryColumn::CpxSample && entry != EntryColumn::OpxSample)
                 continue;
+            // A sample column names samples, whatever they are called ("En-3", "Di50").
+            if (recogniseHeading(mapping_.columns()[static_cast<std::size_t>(c)].heading).kind ==
+                HeadingKind::Sample)
+                continue;
             int texts = 0, phases = 0;
             for (const auto& fields : data) {
                 const std::string_view text = textAt(fields, c);

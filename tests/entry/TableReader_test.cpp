@@ -560,6 +560,16 @@ TEST(TableReaderPhases, TakesACommentColumnOfPhaseWordsForThePhases) {
     EXPECT_EQ(r.rows[1].phase, RowPhase::Pyroxene);
     EXPECT_EQ(r.description.passedOverText(), "biotite 1, garnet 1");
 
+    // Samples named like phases are samples.
+    const std::string samples = folder.file("samples.csv");
+    writeBytes(samples, "Sample," + kHeadings + "\nEn-3," + kAugite + "\nDi50," + kDiopside + "\n");
+    const Read named = readTable(samples);
+    ASSERT_TRUE(named.ok) << named.error;
+    EXPECT_EQ(named.description.phaseColumn, -1);
+    ASSERT_EQ(named.rows.size(), 2u);
+    EXPECT_EQ(named.rows[0].phase, RowPhase::Unlabelled);
+    EXPECT_EQ(cpx(named.rows[0], OxideKind::SiO2), 51.7);
+
     const std::string free = folder.file("free.csv");
     writeBytes(free, "Comment," + kHeadings + "\nrim of grain 3," + kAugite +
                          "\ncore near ol inclusion," + kDiopside + "\n");
