@@ -9,10 +9,12 @@
 #include <string_view>
 
 #include "cli/BatchRun.h"
+#include "cli/ResultTable.h"
 #include "diagrams/DiagramCatalogue.h"
 #include "engine/CalcOptions.h"
 #include "entry/AnalysisTable.h"
 #include "entry/TableReader.h"
+#include "platform/Workbook.h"
 
 namespace {
 
@@ -107,7 +109,22 @@ EMSCRIPTEN_KEEPALIVE const char* kalvoren_describe(const char* input, const char
     options.headingRow = headerRow;
     answer.clear();
     try {
+        // An analysis file (the desktop program's own) has no headings to show: its 42
+        // fields stand in the entry table's order. The run reads it, as the batch tool does.
+        std::string first;
+        if (std::FILE* f = std::fopen(input, "rb")) {
+            first.push_back(static_cast<char>(std::fgetc(f)));
+            std::fclose(f);
+        }
         TableReader reader(input, options);
+        if (lowerExtension(input) == ".pyx" || (!reader.ok() && first == "\"")) {
+            answer =
+                "{\"ok\":true,\"error\":\"\",\"where\":\"an analysis file, its 42 fields in "
+                "the entry table's order\",\"workbook\":false,\"sheet\":-1,\"sheets\":[],"
+                "\"headingRow\":0,\"columns\":[],\"notes\":[],\"cells\":[],\"rowsLooked\":0,"
+                "\"decimalCommaCells\":0}";
+            return answer.c_str();
+        }
         const TableDescription& d = reader.description();
         answer = "{\"ok\":";
         answer += reader.ok() ? "true" : "false";
@@ -173,6 +190,24 @@ EMSCRIPTEN_KEEPALIVE const char* kalvoren_describe(const char* input, const char
         appendJsonString(answer, e.what());
         answer += '}';
     }
+    return answer.c_str();
+}
+
+// The result table's headings as JSON: {"names": [...], "grid": [...]}, as the batch tool
+// writes them with and without --grid-headings.
+EMSCRIPTEN_KEEPALIVE const char* kalvoren_headings() {
+    answer = "{";
+    for (const auto style : {HeadingStyle::Names, HeadingStyle::Grid}) {
+        answer += style == HeadingStyle::Names ? "\"names\":[" : ",\"grid\":[";
+        bool first = true;
+        for (const std::string_view h : resultTableHeadings(style)) {
+            if (!first) answer += ',';
+            first = false;
+            appendJsonString(answer, h);
+        }
+        answer += ']';
+    }
+    answer += '}';
     return answer.c_str();
 }
 
