@@ -14,7 +14,7 @@ BUILD_TYPE ?= RelWithDebInfo
 FORMAT_DIRS = engine classification entry results platform app cli diagrams tests bench fuzz tools
 FORMAT_FILES = find $(FORMAT_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null
 
-.PHONY: all deps configure build run test test-asan fuzz bench docs accuracy format format-check clean
+.PHONY: all deps configure build run test test-asan fuzz bench docs accuracy format format-check clean web test-web
 
 all: build
 
@@ -30,8 +30,25 @@ build: configure
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
 
-test: build
+test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+
+# The web page: emscripten builds the program's C++ into WebAssembly (C libraries from
+# Debian's source packages, once), and the static site goes to $(WEB_DIR)/site.
+WEB_DIR ?= build-web
+web: deps
+	@bash scripts/web-deps.sh $(WEB_DIR)
+	@cmake -S . -B $(WEB_DIR)/module -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/web/cmake/Emscripten.cmake \
+		-DKALVOREN_WEB_DEPS=$(abspath $(WEB_DIR))/deps/prefix -DCMAKE_BUILD_TYPE=Release \
+		-DKALVOREN_BUILD_GUI=OFF -DKALVOREN_BUILD_TESTS=OFF -DKALVOREN_BUILD_BENCH=OFF -DKALVOREN_WERROR=ON >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR)/module -j $(JOBS)
+	@bash scripts/web-site.sh $(WEB_DIR)
+
+# The page in headless chromium, against the batch tool of $(BUILD_DIR) on the same files.
+test-web: build web
+	@cd web && KALVOREN_SITE=$(abspath $(WEB_DIR))/site KALVOREN_CALC=$(abspath $(BUILD_DIR))/cli/kalvoren-calc \
+		node --test test/
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the first
 # fault stops the test that hit it. Fontconfig, under the Qt tests, keeps a cache that the
@@ -95,4 +112,4 @@ format-check: deps
 	@$(FORMAT_FILES) | xargs -0 clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) $(WEB_DIR)

@@ -811,14 +811,20 @@ void TableReader::settleNamesAndPhases(const std::vector<Row>& rows) {
 
 void TableReader::startWorkbookThread() {
     const auto sheet = static_cast<std::size_t>(description_.sheet);
-    thread_ = std::thread([this, sheet] {
+#ifdef __EMSCRIPTEN__
+    // The web build has no threads: the sheet is read whole before the run takes its rows.
+    constexpr bool kBounded = false;
+#else
+    constexpr bool kBounded = true;
+#endif
+    auto readSheet = [this, sheet] {
         long expected = 0;  // sheet rows without any cell are handed on as empty rows
         const WorkbookRowsResult result =
             book_->forEachRow(sheet, [&](int rowIndex, const std::vector<WorkbookCell>& cells) {
                 std::unique_lock lock(mutex_);
                 for (; expected <= rowIndex; ++expected) {
                     changed_.wait(lock, [&] {
-                        return stopping_ || queue_.empty() ||
+                        return !kBounded || stopping_ || queue_.empty() ||
                                (queue_.size() < kQueueBound && queuedBytes_ < kQueueBytesBound);
                     });
                     if (stopping_) return false;
@@ -843,7 +849,12 @@ void TableReader::startWorkbookThread() {
         if (!result.ok()) readError_ = result.error;
         finished_ = true;
         changed_.notify_all();
-    });
+    };
+    if constexpr (kBounded) {
+        thread_ = std::thread(readSheet);
+    } else {
+        readSheet();
+    }
 }
 
 std::optional<TableReader::Row> TableReader::takeWorkbookRow() {

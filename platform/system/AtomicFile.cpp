@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 // A large file is handed to the disk in pieces of this size as it is written, so that the
 // sync before the rename waits only for the last piece, not for the whole file.
-constexpr std::uint64_t kWritebackPiece = std::uint64_t{8} << 20;
+[[maybe_unused]] constexpr std::uint64_t kWritebackPiece = std::uint64_t{8} << 20;
 
 std::string systemReason(int error) {
     return std::generic_category().message(error);

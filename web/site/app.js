@@ -1,0 +1,356 @@
+// The page: its controls forward to the worker, which runs the program's C++ code, and
+// show what comes back. No calculation, heading rule or number format is made here.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const ROW_HEIGHT = 22;
+
+// The eleven option marks, grouped as in the desktop program's menus; the run marks
+// "with total 4 cations", Droop's Fe3+ and Augite when nothing of their group is marked.
+const OPTION_GROUPS = [
+  ['Structural formulae', [
+    ['fourCations', 'with total 4 cations', true],
+    ['withoutFourCations', 'without total 4 cations', false]]],
+  ['Ferric iron estimation', [
+    ['fe3Droop', 'Fe3+ estimation from Droop (1987) (Maximum)', true],
+    ['fe3Papike', 'Fe3+ estimation from Papike et al. (1974) (Minimum)', false],
+    ['fe3Average', 'Fe3+ estimation (This study) (Average)', false]]],
+  ['Graphical pyroxene thermometry', [
+    ['lindsleyAugite', 'Clinopyroxene estimation for Augite (Lindsley 1983)', true],
+    ['lindsleyPigeonite', 'Clinopyroxene estimation for Pigeonite (Lindsley 1983)', false],
+    ['woEnFsFe2', '[Wo-En-Fs] end-members (%) (including Ca, Mg, Fe2+)', false],
+    ['woEnFsFetotMn', '[Wo-En-Fs] end-members (%) (including Ca, Mg, Fetot+ Mn)', false],
+    ['corFac', "Correction factor (-0.97) for Bertrand and Mercier's (1985/86) two-pyroxene geothermometer", false]]],
+  ['Mg-Fe order-disorder', [
+    ['useMgFeOrder', 'Use Mg-Fe order-disorder for molar fractions', false]]],
+];
+
+const state = {
+  file: null,          // { name, bytes } as chosen, kept to start a new worker
+  preview: null,
+  headings: null,      // { names, grid }
+  diagrams: [],
+  tsv: null, lineStarts: null, svg: {}, dataZip: null,
+  rows: 0,
+  running: false,
+};
+let worker = null;
+
+function setStatus(text, error = false) {
+  $('status').textContent = text;
+  $('status').classList.toggle('error', error);
+}
+
+function startWorker() {
+  worker = new Worker('worker.js');
+  worker.onmessage = (event) => received(event.data);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    workerStopped(`The calculation stopped: ${event.message || 'the browser ended it'}. The page goes on working; try a smaller table.`);
+  };
+  worker.postMessage({ type: 'info' });
+  if (state.file) worker.postMessage({ type: 'load', name: state.file.name, bytes: state.file.bytes.slice(0) });
+}
+
+function workerStopped(message) {
+  worker.terminate();
+  runFinished();
+  setStatus(message, true);
+  startWorker();
+}
+
+function received(m) {
+  switch (m.type) {
+    case 'info':
+      state.headings = m.headings;
+      state.diagrams = m.diagrams;
+      fillDiagramChoices();
+      break;
+    case 'preview':
+      showPreview(m.preview);
+      break;
+    case 'progress':
+      $('progress').max = m.total > 0 ? m.total : 1;
+      if (m.total > 0) $('progress').value = m.rows; else $('progress').removeAttribute('value');
+      $('progress-text').textContent = `${m.rows.toLocaleString('en')} rows`;
+      break;
+    case 'calculated':
+      runFinished();
+      showResults(m);
+      break;
+    case 'file':
+      save(new Blob([m.bytes]), `${baseName()}.${m.format}`);
+      break;
+    case 'failed':
+      if (state.running) workerStopped(`The calculation stopped: ${m.message}`);
+      else setStatus(m.message, true);
+      break;
+    default:
+      break;
+  }
+}
+
+function baseName() {
+  return state.file ? state.file.name.replace(/\.[^.]*$/, '') + '-results' : 'results';
+}
+
+function save(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+
+// ---- choosing a file
+
+function useFile(name, bytes) {
+  state.file = { name, bytes };
+  $('preview').hidden = true;
+  $('calculate').disabled = true;
+  setStatus(`Reading ${name} ...`);
+  worker.postMessage({ type: 'load', name, bytes: bytes.slice(0) });
+}
+
+async function chooseFile(file) {
+  if (file) useFile(file.name, await file.arrayBuffer());
+}
+
+function showPreview(p) {
+  state.preview = p;
+  $('preview').hidden = false;
+  $('calculate').disabled = !p.ok;
+  $('preview-where').textContent = p.ok ? `The analyses: ${p.where}.` : '';
+  if (!p.ok) setStatus(p.error, true); else setStatus('Ready to calculate.');
+  const sheet = $('sheet');
+  sheet.replaceChildren(...(p.sheets || []).map((name, i) => new Option(name, String(i + 1), false, i === p.sheet)));
+  $('sheet-choice').hidden = !p.workbook;
+  $('heading-row').value = p.headingRow > 0 ? p.headingRow : '';
+  const used = [], unused = [];
+  for (const c of p.columns || []) {
+    if (c.used) used.push(`${c.heading}: ${c.meaning}`);
+    else if (!c.silent) unused.push(`${c.heading}: ${c.reason || c.meaning}`);
+  }
+  $('columns-used').replaceChildren(...used.map((t) => listItem(t)));
+  $('columns-unused').replaceChildren(...unused.map((t) => listItem(t)));
+  const notes = [...(p.notes || [])];
+  if (p.decimalCommaCells > 0) notes.push(`${p.decimalCommaCells} cells of the first rows are written with a decimal comma and read as numbers ("51,98" as 51.98).`);
+  $('preview-notes').replaceChildren(...notes.map((t) => listItem(t)));
+  $('preview-cells').textContent = (p.cells || []).length
+    ? 'Cells that are not plain numbers: ' + p.cells.slice(0, 20).map((c) => `row ${c.row}, ${c.heading}: "${c.text}"`).join('; ')
+    : '';
+}
+
+function listItem(text) {
+  const li = document.createElement('li');
+  li.textContent = text;
+  return li;
+}
+
+// ---- the options and the run
+
+function buildOptions() {
+  const groups = OPTION_GROUPS.map(([caption, marks]) => {
+    const set = document.createElement('fieldset');
+    const legend = document.createElement('legend');
+    legend.textContent = caption;
+    set.append(legend);
+    for (const [name, text, marked] of marks) {
+      const label = document.createElement('label');
+      const box = document.createElement('input');
+      box.type = 'checkbox';
+      box.id = `mark-${name}`;
+      box.dataset.mark = name;
+      box.checked = marked;
+      label.append(box, ' ', text);
+      set.append(label);
+    }
+    return set;
+  });
+  $('option-groups').replaceChildren(...groups);
+}
+
+function runOptions() {
+  return {
+    marks: [...document.querySelectorAll('[data-mark]')].filter((b) => b.checked).map((b) => b.dataset.mark),
+    sheet: state.preview && state.preview.workbook ? $('sheet').value : '',
+    headerRow: Number($('heading-row').value) || 0,
+    colourBy: $('colour-by').value,
+  };
+}
+
+function calculate() {
+  state.running = true;
+  $('calculate').disabled = true;
+  $('cancel').disabled = false;
+  $('progress').value = 0;
+  $('progress-text').textContent = '';
+  setStatus('Calculating ...');
+  worker.postMessage({ type: 'calculate', ...runOptions() });
+}
+
+function runFinished() {
+  state.running = false;
+  $('cancel').disabled = true;
+  $('calculate').disabled = !(state.preview && state.preview.ok);
+}
+
+function cancel() {
+  if (!state.running) return;
+  worker.terminate();
+  runFinished();
+  setStatus('Cancelled: nothing was calculated.');
+  startWorker();
+}
+
+function showResults(m) {
+  const messages = m.messages.replace(/^kalvoren-calc: /gm, '');
+  if (m.status !== 0) {
+    setStatus(messages, true);
+    return;
+  }
+  setStatus(messages);
+  state.tsv = new Uint8Array(m.tsv);
+  state.lineStarts = m.lineStarts;
+  state.svg = m.svg;
+  state.dataZip = m.dataZip;
+  state.rows = Math.max(0, m.lineStarts.length - 2);  // the heading line and the end mark
+  $('progress').max = 1;
+  $('progress').value = 1;
+  $('progress-text').textContent = `${state.rows.toLocaleString('en')} rows in ${(m.elapsed / 1000).toFixed(2)} s`;
+  $('results-panel').hidden = false;
+  fillColourChoices();
+  drawTable(true);
+  showDiagram();
+}
+
+// ---- the results table: only the rows in view are made
+
+const decoder = new TextDecoder();
+function line(i) {
+  return decoder.decode(state.tsv.subarray(state.lineStarts[i], state.lineStarts[i + 1] - 1)).split('\t');
+}
+
+function headings() {
+  const names = line(0);
+  if ($('heading-mode').value === 'names' || !state.headings) return names;
+  // The results screen's headings, beside the row number the names put first.
+  return [names[0], ...state.headings.grid.slice(0, names.length - 1)];
+}
+
+let sampleColumn = 1;
+function drawTable(fresh) {
+  const box = $('results');
+  const table = $('results-table');
+  if (fresh) {
+    const names = line(0);
+    sampleColumn = Math.max(0, names.findIndex((h) => /sample/i.test(h)));
+    $('results-spacer').style.height = `${(state.rows + 1) * ROW_HEIGHT}px`;
+    box.scrollTop = 0;
+  }
+  const first = Math.max(0, Math.floor(box.scrollTop / ROW_HEIGHT) - 5);
+  const count = Math.ceil(box.clientHeight / ROW_HEIGHT) + 10;
+  const last = Math.min(state.rows, first + count);
+  const head = document.createElement('thead');
+  head.append(row(headings(), 'th'));
+  const body = document.createElement('tbody');
+  for (let i = first; i < last; i++) body.append(row(line(i + 1), 'td'));
+  table.replaceChildren(head, body);
+  table.style.transform = `translateY(${first * ROW_HEIGHT}px)`;
+}
+
+function row(cells, tag) {
+  const tr = document.createElement('tr');
+  cells.forEach((text, i) => {
+    const cell = document.createElement(tag);
+    cell.textContent = text;
+    if (i === sampleColumn) cell.className = 'frozen';
+    tr.append(cell);
+  });
+  return tr;
+}
+
+// ---- diagrams
+
+function fillDiagramChoices() {
+  $('diagram-choice').replaceChildren(...state.diagrams.map((d) => new Option(`${d.menu}: ${d.caption}`, d.file)));
+}
+
+function fillColourChoices() {
+  const select = $('colour-by');
+  if (select.options.length > 1) return;
+  for (const name of line(0).slice(1)) select.append(new Option(name, name));
+}
+
+function showDiagram() {
+  const svg = state.svg[$('diagram-choice').value];
+  $('diagram').innerHTML = svg || '<p>This diagram has no points for the table.</p>';
+}
+
+function downloadPng() {
+  const name = $('diagram-choice').value;
+  const svg = state.svg[name];
+  if (!svg) return;
+  const image = new Image();
+  image.onload = () => {
+    const scale = 300 / 96;  // the drawing's unit is the CSS pixel, 96 to the inch
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.round(image.width * scale);
+    canvas.height = Math.round(image.height * scale);
+    const g = canvas.getContext('2d');
+    g.fillStyle = '#fff';
+    g.fillRect(0, 0, canvas.width, canvas.height);
+    g.drawImage(image, 0, 0, canvas.width, canvas.height);
+    canvas.toBlob((blob) => save(blob, name.replace(/\.svg$/, '.png')), 'image/png');
+  };
+  image.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+}
+
+// ---- wiring
+
+function wire() {
+  buildOptions();
+  $('file-input').addEventListener('change', (e) => chooseFile(e.target.files[0]));
+  const zone = document.body;
+  zone.addEventListener('dragover', (e) => { e.preventDefault(); $('drop-zone').classList.add('over'); });
+  zone.addEventListener('dragleave', () => $('drop-zone').classList.remove('over'));
+  zone.addEventListener('drop', (e) => {
+    e.preventDefault();
+    $('drop-zone').classList.remove('over');
+    chooseFile(e.dataTransfer.files[0]);
+  });
+  document.addEventListener('paste', (e) => {
+    if (e.target instanceof HTMLInputElement) return;
+    const text = e.clipboardData.getData('text/plain');
+    if (text) useFile('pasted.txt', new TextEncoder().encode(text).buffer);
+  });
+  $('sheet').addEventListener('change', () => worker.postMessage({ type: 'describe', sheet: $('sheet').value }));
+  $('heading-row').addEventListener('change', () => worker.postMessage({ type: 'describe',
+    sheet: state.preview && state.preview.workbook ? $('sheet').value : '', headerRow: Number($('heading-row').value) || 0 }));
+  $('calculate').addEventListener('click', calculate);
+  $('cancel').addEventListener('click', cancel);
+  $('results').addEventListener('scroll', () => requestAnimationFrame(() => drawTable(false)));
+  $('heading-mode').addEventListener('change', () => drawTable(false));
+  $('download-tsv').addEventListener('click', () => save(new Blob([state.tsv]), `${baseName()}.tsv`));
+  $('download-csv').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'csv' }));
+  $('download-xlsx').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'xlsx' }));
+  $('download-data-files').addEventListener('click', () => save(new Blob([state.dataZip]), `${baseName()}-data-files.zip`));
+  $('diagram-choice').addEventListener('change', showDiagram);
+  $('colour-by').addEventListener('change', () => { if (state.tsv) calculate(); });
+  $('download-svg').addEventListener('click', () => {
+    const name = $('diagram-choice').value;
+    if (state.svg[name]) save(new Blob([state.svg[name]], { type: 'image/svg+xml' }), name);
+  });
+  $('download-png').addEventListener('click', downloadPng);
+  for (const button of document.querySelectorAll('nav button')) {
+    button.addEventListener('click', () => {
+      for (const b of document.querySelectorAll('nav button')) b.classList.toggle('current', b === button);
+      for (const v of document.querySelectorAll('.view')) v.hidden = v.id !== button.dataset.view;
+    });
+  }
+  startWorker();
+}
+
+wire();
