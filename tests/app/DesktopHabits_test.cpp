@@ -412,6 +412,12 @@ TEST_F(DesktopHabitsTest, TheHelpWindowCanBeSearched) {
     EXPECT_TRUE(help->find(QStringLiteral("Import Table")));
     EXPECT_GT(help->browser()->textCursor().position(), first);
     EXPECT_FALSE(help->find(QStringLiteral("no such words in the guide")));
+    // docs/screenshots/help-window.png: the window with a search made.
+    if (const char* dir = std::getenv("KALVOREN_SCREENSHOT_DIR")) {
+        help->searchField()->setText(QStringLiteral("Import Table"));
+        help->find(QStringLiteral("Import Table"));
+        help->grab().save(QString::fromUtf8(dir) + QStringLiteral("/help-window.png"));
+    }
     help->close();
 }
 
