@@ -14,6 +14,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalvoren"));
+    QApplication::setOrganizationName(QStringLiteral("Kalvoren"));  // where the settings go
     QApplication::setApplicationVersion(QStringLiteral("1.07"));
     QApplication::setDesktopFileName(QStringLiteral("kalvoren"));
 

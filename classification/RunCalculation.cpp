@@ -69,6 +69,9 @@ class RowBookkeeping final : public RowDelivery {
         keepNotes(row.notes);
         report_.rowsWithDefaultPressure += result->input.pressureDefaulted ? 1 : 0;
         report_.rowsWithDefaultTemperature += result->input.temperatureDefaulted ? 1 : 0;
+        if ((result->input.pressureDefaulted || result->input.temperatureDefaulted) &&
+            report_.rowsWithDefaultsShown.size() < RunReport::kRowsWithDefaultsKept)
+            report_.rowsWithDefaultsShown.push_back(row.number);
         countFailedChecks(result->failedChecks);
         s_.results.appendResultRow(text, *result);
         if (s_.plotData) s_.plotData->writeRow(*result);

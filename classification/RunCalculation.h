@@ -50,6 +50,9 @@ struct RunReport {
     std::vector<int> rowsWithoutSilicaShown;
     long long rowsWithDefaultPressure = 0;
     long long rowsWithDefaultTemperature = 0;
+    // The first kRowsWithDefaultsKept rows that used the default pressure or temperature.
+    static constexpr std::size_t kRowsWithDefaultsKept = 10;
+    std::vector<int> rowsWithDefaultsShown;
 
     // Calculated rows that failed a check (CheckRules.h): in all, and per check code.
     long long rowsFailingAnyCheck = 0;

@@ -20,6 +20,25 @@ namespace {
 // file, its UTF-8 text and the table fit in memory together.
 constexpr std::size_t kLargestAnalysisFile = std::size_t{256} << 20;
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// UTF-8 text as it stands, a byte that is not UTF-8 read as Windows-1252.
+std::string validUtf8(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    std::string text;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const Utf8Character ch = decodeUtf8(bytes, pos);
+        if (ch.valid) {
+            text.append(bytes.substr(pos, ch.length));
+            pos += ch.length;
+        } else {
+            text += utf8FromWindows1252(bytes.substr(pos, 1));
+            ++pos;
+        }
+    }
+    return text;
+}
+
 std::string quoted(const std::string& path) {
     return "'" + path + "'";
 }
@@ -180,7 +199,11 @@ AnalysisLoad loadAnalysisFile(CellGrid& table, const std::string& path,
             pasteFallback(table, load, fallbackText);
             return load;
         }
-        const AnalysisField field = readAnalysisField(bytes);
+        // A table saved in UTF-8 (it held characters Windows-1252 has not) starts with the
+        // byte-order mark.
+        const bool utf8 = std::string_view(bytes).starts_with(kUtf8ByteOrderMark);
+        const AnalysisField field =
+            readAnalysisField(std::string_view(bytes).substr(utf8 ? kUtf8ByteOrderMark.size() : 0));
         switch (field.failure) {
             case AnalysisField::Failure::None:
                 break;
@@ -198,7 +221,7 @@ AnalysisLoad loadAnalysisFile(CellGrid& table, const std::string& path,
             pasteFallback(table, load, fallbackText);
             return load;
         }
-        load.pastedText = utf8FromWindows1252(field.text);
+        load.pastedText = utf8 ? validUtf8(field.text) : utf8FromWindows1252(field.text);
         std::string().swap(bytes);  // the file's bytes are no longer needed
     } catch (const std::bad_alloc&) {
         load = AnalysisLoad{};
@@ -238,14 +261,28 @@ AnalysisSave saveAnalysisFile(CellGrid& table, const std::string& path) {
         }
     }
     Windows1252Text encoded = windows1252FromUtf8(block);
-    std::string().swap(block);
     save.replacedCharacters = encoded.replaced;
+    save.utf8 = encoded.replaced > 0;
+    if (save.utf8) {
+        // Nothing is turned into "?": the whole file goes in UTF-8, marked as such.
+        std::string().swap(encoded.bytes);
+        const CellRange range = table.selection();
+        for (int r = range.top; r <= range.bottom && save.firstRow == 0; ++r)
+            for (int c = range.left; c <= range.right; ++c)
+                if (windows1252FromUtf8(table.text(r, c)).replaced > 0) {
+                    save.firstRow = r;
+                    save.firstCol = c;
+                    break;
+                }
+    }
     std::string bytes;
-    bytes.reserve(encoded.bytes.size() + 4);
+    bytes.reserve((save.utf8 ? block.size() : encoded.bytes.size()) + 8);
+    if (save.utf8) bytes += kUtf8ByteOrderMark;
     bytes += '"';
-    bytes += encoded.bytes;
+    bytes += save.utf8 ? block : encoded.bytes;
     bytes += "\"\r\n";
     std::string().swap(encoded.bytes);
+    std::string().swap(block);
 
     if (const std::string why = writeFileAtomically(path, bytes); !why.empty()) {
         save.reason = "cannot save " + quoted(path) + ": " + why;
@@ -260,10 +297,13 @@ AnalysisSave saveAnalysisFile(CellGrid& table, const std::string& path) {
     const auto verb = [](long long n, const char* one, const char* many) {
         return n == 1 ? one : many;
     };
-    if (save.replacedCharacters > 0) {
+    if (save.utf8) {
         const auto n = static_cast<long long>(save.replacedCharacters);
-        add(counted(n, "character") + verb(n, " was", " were") +
-            " written as \"?\": the file's code page cannot hold " + verb(n, "it.", "them."));
+        add(counted(n, "character") + verb(n, " is", " are") +
+            " outside the Windows-1252 code page of analysis files (the first in row " +
+            std::to_string(save.firstRow) + ", column " + std::to_string(save.firstCol) +
+            "), so the file was saved as UTF-8 with a byte-order mark. Kalvoren reads it "
+            "back exactly; older programs show those characters wrongly.");
     }
     if (save.cellsWithQuote > 0)
         add(counted(save.cellsWithQuote, "cell") + verb(save.cellsWithQuote, " holds", " hold") +

@@ -1,6 +1,8 @@
 #pragma once
 // The analysis file (.pyx): the data cells of the table (rows 1..Rows-1, columns
-// 1..Cols-1) as one quoted block text in Windows-1252: `"` + block + `"` CR LF.
+// 1..Cols-1) as one quoted block text in Windows-1252: `"` + block + `"` CR LF. A table
+// with a character Windows-1252 cannot hold is written in UTF-8 after a byte-order mark
+// instead, so that no character is lost; reading takes either.
 
 #include <cstddef>
 #include <string>
@@ -39,14 +41,17 @@ struct AnalysisLoad {
 
 // Selects the data range (row 1, column 1 current, corner at Rows-1, Cols-1) and pastes
 // the file's field into it, or `fallbackText` when the file cannot be read. The file is
-// decoded from Windows-1252. Callers give the table its standard shape first.
+// decoded from Windows-1252, or from UTF-8 when it starts with the UTF-8 byte-order mark.
+// Callers give the table its standard shape first.
 AnalysisLoad loadAnalysisFile(CellGrid& table, const std::string& path,
                               std::string_view fallbackText);
 
 struct AnalysisSave {
     bool saved = false;
     std::string reason;                  // why the file was not written, naming the file
-    std::size_t replacedCharacters = 0;  // not held by Windows-1252, written as "?"
+    std::size_t replacedCharacters = 0;  // not held by Windows-1252: the file is UTF-8
+    bool utf8 = false;                   // written as UTF-8 with a byte-order mark
+    int firstRow = 0, firstCol = 0;      // the first cell that Windows-1252 cannot hold
     int cellsWithQuote = 0;              // older readers stop the table at such a cell
     int cellsWithSeparator = 0;          // a TAB or line break inside: reads back as more cells
     std::string warning;                 // the three counts above, in words

@@ -21,6 +21,13 @@ void capCell(CellGrid& table) {
     table.setCurrent(0, kTableColumns - 1);
 }
 
+bool holdsAnyData(const CellGrid& table) {
+    for (int row = 1; row < table.rows(); ++row)
+        for (int col = 1; col < table.cols(); ++col)
+            if (!table.text(row, col).empty()) return true;
+    return false;
+}
+
 void clearAllCells(CellGrid& table) {
     table.clear();
     capCell(table);

@@ -30,11 +30,16 @@ inline constexpr std::array<std::string_view, kTableColumns> kEntryHeadings = {
 
 inline constexpr int kSpacerColumn1 = 20;
 inline constexpr int kSpacerColumn2 = 23;
+// The spacer columns stand between the groups of the table and take no value.
+inline constexpr std::array<int, 2> kSpacerColumns = {kSpacerColumn1, kSpacerColumn2};
 
 // Gives the table its standard shape (cells already present keep their text), writes the
 // row numbers "1".."1000" and the headings, all centred, and leaves the heading cell of
 // the last column current. Data cells are not cleared.
 void capCell(CellGrid& table);
+
+// Whether any data cell (row 1 on, column 1 on) holds text.
+bool holdsAnyData(const CellGrid& table);
 
 // Clear All: every cell is emptied, headings and row numbers included, then the standard
 // shape, headings and row numbers are restored.

@@ -104,7 +104,7 @@ void checkPasted(const CellGrid& table, const kalvoren::fuzz::BlockLines& lines)
     }
 }
 
-void checkSaveRoundTrip(CellGrid& table) {
+void checkSaveRoundTrip(CellGrid& table, bool utf8) {
     bool quote = false;
     for (int r = 1; r < kRows; ++r)
         for (int c = 1; c < kCols; ++c)
@@ -112,7 +112,9 @@ void checkSaveRoundTrip(CellGrid& table) {
     const std::string path = (kalvoren::fuzz::scratchFolder() / "saved.pyx").string();
     const kalvoren::AnalysisSave save = kalvoren::saveAnalysisFile(table, path);
     FUZZ_REQUIRE(save.saved);
-    FUZZ_REQUIRE(save.replacedCharacters == 0);  // everything came from Windows-1252
+    // Everything came from Windows-1252, or else the file is written in UTF-8 again.
+    FUZZ_REQUIRE(utf8 || save.replacedCharacters == 0);
+    FUZZ_REQUIRE(save.utf8 == (save.replacedCharacters > 0));
     FUZZ_REQUIRE(save.cellsWithSeparator == 0);  // a paste never leaves a TAB or line end
     FUZZ_REQUIRE((save.cellsWithQuote > 0) == quote);
     if (quote) return;
@@ -129,8 +131,11 @@ void checkSaveRoundTrip(CellGrid& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const kalvoren::AnalysisField field = kalvoren::readAnalysisField(bytes);
-    checkField(bytes, field);
+    // A file that starts with the UTF-8 byte-order mark is read as UTF-8 after it.
+    const bool utf8 = bytes.starts_with("\xEF\xBB\xBF");
+    const std::string_view afterMark = bytes.substr(utf8 ? 3 : 0);
+    const kalvoren::AnalysisField field = kalvoren::readAnalysisField(afterMark);
+    checkField(afterMark, field);
 
     const std::filesystem::path file = kalvoren::fuzz::writeScratchFile("input.pyx", bytes);
     CellGrid table = markedTable();
@@ -152,7 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FUZZ_REQUIRE(load.reason.empty());
-    FUZZ_REQUIRE(load.pastedText == kalvoren::utf8FromWindows1252(field.text));
+    if (utf8)
+        FUZZ_REQUIRE(kalvoren::isValidUtf8(load.pastedText));
+    else
+        FUZZ_REQUIRE(load.pastedText == kalvoren::utf8FromWindows1252(field.text));
     const kalvoren::fuzz::BlockLines lines = kalvoren::fuzz::splitBlock(load.pastedText);
     checkPasted(table, lines);
 
@@ -171,6 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  (load.shape.lines < dataRows || load.shape.fewestFields < dataCols));
     FUZZ_REQUIRE(load.warning.empty() == (!load.beyondTable && !load.shortOfTable));
 
-    checkSaveRoundTrip(table);
+    checkSaveRoundTrip(table, utf8);
     return 0;
 }

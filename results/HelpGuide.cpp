@@ -1,10 +1,12 @@
 #include "results/HelpGuide.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStringList>
@@ -67,16 +69,62 @@ HelpWindow::HelpWindow(const QString& guidePath, DesktopOpener& opener, QWidget*
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
+    // Search: Enter (or F3) finds the next place, Shift with it the one before; Ctrl+F
+    // goes to the field.
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("helpSearch"));
+    search_->setPlaceholderText(QStringLiteral("Search the guide (Ctrl+F)"));
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(260);
+    connect(search_, &QLineEdit::returnPressed, this, [this] { find(search_->text()); });
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Typing searches from the top of the page for what has been typed so far.
+        QTextCursor top = browser_->textCursor();
+        top.movePosition(QTextCursor::Start);
+        browser_->setTextCursor(top);
+        find(text);
+    });
+    auto* focusSearch = new QShortcut(QKeySequence::Find, this);
+    connect(focusSearch, &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
+    auto* next = new QShortcut(QKeySequence::FindNext, this);
+    connect(next, &QShortcut::activated, this, [this] { find(search_->text()); });
+    auto* previous = new QShortcut(QKeySequence::FindPrevious, this);
+    connect(previous, &QShortcut::activated, this, [this] { find(search_->text(), true); });
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back);
     buttons->addWidget(contents);
     buttons->addStretch(1);
+    buttons->addWidget(search_);
     buttons->addWidget(webBrowser_);
     auto* column = new QVBoxLayout(this);
     column->addLayout(buttons);
     column->addWidget(note_);
     column->addWidget(browser_, 1);
     resize(900, 720);
+}
+
+bool HelpWindow::find(const QString& text, bool backwards) {
+    if (text.isEmpty()) return false;
+    const QTextDocument::FindFlags flags =
+        backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    bool found = browser_->find(text, flags);
+    if (!found) {
+        // Past the end (or the start): once more from the other end.
+        QTextCursor wrap = browser_->textCursor();
+        wrap.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
+        browser_->setTextCursor(wrap);
+        found = browser_->find(text, flags);
+    }
+    // A search that finds nothing says so in the field.
+    QPalette palette = search_->palette();
+    palette.setColor(QPalette::Base,
+                     found ? QApplication::palette().color(QPalette::Base) : QColor(255, 220, 220));
+    search_->setPalette(palette);
+    return found;
 }
 
 QString HelpWindow::note() const {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 class QUrl;
@@ -27,7 +28,7 @@ QString helpGuidePath();
 bool openHelpGuide(DesktopOpener& opener);
 
 // The guide inside the program: contents, sections and links followed in the window,
-// Back and Contents, and a button that opens the page in the web browser. Links to
+// Back and Contents, a search field, and a button that opens the page in the web browser. Links to
 // anything but the guide's own pages (e-mail, the web) go to the desktop.
 class HelpWindow final : public QWidget {
     Q_OBJECT
@@ -36,6 +37,10 @@ class HelpWindow final : public QWidget {
 
     QTextBrowser* browser() const { return browser_; }
     QPushButton* webBrowserButton() const { return webBrowser_; }
+    QLineEdit* searchField() const { return search_; }
+    // Selects the next place of `text` in the page shown (the one before, `backwards`),
+    // going round at the end; false when the page does not hold it.
+    bool find(const QString& text, bool backwards = false);
     // What the last attempt to open the web browser left to say ("" when it worked).
     QString note() const;
 
@@ -52,6 +57,7 @@ class HelpWindow final : public QWidget {
     QTextBrowser* browser_;
     QPushButton* webBrowser_;
     QLabel* note_;
+    QLineEdit* search_ = nullptr;
 };
 
 // The Help command of both screens: shows the one help window (or brings it to the front)

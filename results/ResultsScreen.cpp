@@ -168,7 +168,8 @@ void ResultsScreen::buildMenus() {
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEdit->setSeparatorsCollapsible(false);
-    // Undo and Redo first; Ctrl+Y is Copy on this screen, so Redo is Ctrl+Shift+Z only.
+    // The keys of every desktop program, as on the entry screen; the screen's older keys
+    // stay beside them where they clash with nothing (Ctrl+Y, Ctrl+P, Ctrl+D).
     mnuEditUndo =
         addItem(mnuEdit, "mnuEditUndo", "Undo", ctrl(Qt::Key_Z), &ResultsScreen::mnuEditUndo_Click);
     mnuEditUndo->setIcon(QIcon(QString::fromUtf8(kUndoIcon)));
@@ -177,28 +178,33 @@ void ResultsScreen::buildMenus() {
                 &ResultsScreen::mnuEditRedo_Click);
     mnuEditRedo->setIcon(QIcon(QString::fromUtf8(kRedoIcon)));
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnusep23"));
-    addItem(mnuEdit, "mnuEditCut", "Cut", ctrl(Qt::Key_C), &ResultsScreen::mnuEditCut_Click)
+    addItem(mnuEdit, "mnuEditCut", "Cut", ctrl(Qt::Key_X), &ResultsScreen::mnuEditCut_Click)
         ->setIcon(QIcon(QString::fromUtf8(kCutIcon)));
-    addItem(mnuEdit, "mnuEditCopy", "Copy", ctrl(Qt::Key_Y), &ResultsScreen::mnuEditCopy_Click);
-    // Ctrl+V pastes too, and the Delete key deletes, beside the screen's own keys.
-    chrome_.addMenuItem(mnuEdit, "mnuEditPaste", "Paste", {ctrl(Qt::Key_P), ctrl(Qt::Key_V)},
+    chrome_.addMenuItem(mnuEdit, "mnuEditCopy", "Copy", {ctrl(Qt::Key_C), ctrl(Qt::Key_Y)},
+                        command(&ResultsScreen::mnuEditCopy_Click));
+    chrome_.addMenuItem(mnuEdit, "mnuEditPaste", "Paste", {ctrl(Qt::Key_V), ctrl(Qt::Key_P)},
                         command(&ResultsScreen::mnuEditPaste_Click));
     chrome_
         .addMenuItem(mnuEdit, "mnuEditDelete", "Delete",
-                     {ctrl(Qt::Key_D), QKeySequence(Qt::Key_Delete)},
+                     {QKeySequence(Qt::Key_Delete), ctrl(Qt::Key_D)},
                      command(&ResultsScreen::mnuEditDelete_Click))
         ->setIcon(QIcon(QString::fromUtf8(kDeleteIcon)));
-    addItem(mnuEdit, "mnuEditSelectAll", "Select All", ctrl(Qt::Key_S),
+    addItem(mnuEdit, "mnuEditSelectAll", "Select All", ctrl(Qt::Key_A),
             &ResultsScreen::mnuEditSelectAll_Click);
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnusep"));
-    addItem(mnuEdit, "mnuExit", "Exit", ctrl(Qt::Key_E), &ResultsScreen::mnuExit_Click);
+    // Ctrl+W closes the screen as its window's close button does (asking first about
+    // results edited and not exported).
+    addItem(mnuEdit, "mnuCloseResults", "Close Results Screen", ctrl(Qt::Key_W),
+            &ResultsScreen::closeResultsScreen);
+    addItem(mnuEdit, "mnuExit", "Exit", ctrl(Qt::Key_Q), &ResultsScreen::mnuExit_Click);
 
     QMenu* excel = bar->addMenu(QStringLiteral("E&xcel"));
     excel->setObjectName(QStringLiteral("mnuOEF1"));
     excel->setSeparatorsCollapsible(false);
     excel->addSeparator()->setObjectName(QStringLiteral("mnusep3"));
-    addItem(excel, "mnuSEF", "Send Results to Excel (Output.xlsx)", ctrl(Qt::Key_G),
-            &ResultsScreen::mnuSEF_Click);
+    // Ctrl+S saves the results where they go, beside the screen's own Ctrl+G.
+    chrome_.addMenuItem(excel, "mnuSEF", "Send Results to Excel (Output.xlsx)",
+                        {ctrl(Qt::Key_S), ctrl(Qt::Key_G)}, command(&ResultsScreen::mnuSEF_Click));
     addItem(excel, "mnuOEF", "Open Excel File (Output.xlsx)", ctrl(Qt::Key_H),
             &ResultsScreen::mnuOEF_Click);
     excel->addSeparator()->setObjectName(QStringLiteral("mnusep20"));
@@ -471,6 +477,11 @@ void ResultsScreen::mnuEditRedo_Click() {
 void ResultsScreen::updateUndoItems() {
     mnuEditUndo->setEnabled(history_.canUndo());
     mnuEditRedo->setEnabled(history_.canRedo());
+}
+
+void ResultsScreen::closeResultsScreen() {
+    // Queued: the window goes after the command that asked for it has ended.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void ResultsScreen::mnuExit_Click() {

@@ -100,6 +100,7 @@ class ResultsScreen final : public QMainWindow {
     void mnuEditSelectAll_Click();
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
+    void closeResultsScreen();
     void mnuExit_Click();
     void mnuSEF_Click();  // Send Results to Excel (Output.xlsx)
     void mnuOEF_Click();  // Open Excel File (Output.xlsx)

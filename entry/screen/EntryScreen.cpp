@@ -1,6 +1,7 @@
 #include "entry/screen/EntryScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <array>
 #include <new>
@@ -28,7 +30,7 @@ namespace kalvoren {
 namespace {
 
 // The toolbar: 22 places numbered from 1; 6, 12, 14 and 19 are separators. Import Table,
-// the 23rd, follows them.
+// the 23rd, is shown beside Open.
 constexpr int kToolbarPlaces = 23;
 constexpr std::array<ToolButton, 19> kToolButtons{{
     {1, "tbNew", "New", QStyle::SP_FileIcon},
@@ -71,6 +73,12 @@ EntryScreen::EntryScreen(EntryScreenSurroundings surroundings, QWidget* parent)
     buildMenus();
     chrome_.addToolbar(kToolButtons, kToolbarPlaces, ToolbarLook::LabelsUnderIcons,
                        [this](int number) { Toolbar1_ButtonClick(number); });
+    // Import Table stands beside Open, where it never falls into the toolbar's overflow.
+    if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("Toolbar1"))) {
+        QAction* import = chrome_.toolButton("tbImportTable");
+        toolbar->removeAction(import);
+        toolbar->insertAction(chrome_.toolButton("tbSave"), import);
+    }
     chrome_.addStatusBar(kStatusPanels);
     chrome_.statusPanel(4)->setText(
         QStringLiteral("Kalvoren: pyroxene formulae and thermobarometry"));
@@ -123,9 +131,34 @@ void EntryScreen::buildWidgets() {
     headlineFont.setPointSizeF(headlineFont.pointSizeF() * 1.6);
     lblLabel1Form1->setFont(headlineFont);
     lblLabel1Form1->setAlignment(Qt::AlignCenter);
+    // What to do first, each way a link to its command.
+    startupHint = new QLabel(
+        QStringLiteral(
+            "<p>To begin, <a href=\"open\">open an analysis file</a> (Ctrl+O), "
+            "<a href=\"import\">import a table</a> of analyses from a workbook or a text file "
+            "(Ctrl+Shift+I),<br>or <a href=\"new\">start a new table</a> (Ctrl+N) and type or "
+            "paste analyses into it: Sample, the oxides in wt%, P and T.</p>"),
+        Frame1);
+    startupHint->setObjectName(QStringLiteral("startupHint"));
+    startupHint->setAlignment(Qt::AlignCenter);
+    startupHint->setTextFormat(Qt::RichText);
+    startupHint->setWordWrap(true);
+    QFont hintFont = startupHint->font();
+    hintFont.setPointSizeF(hintFont.pointSizeF() * 1.2);
+    startupHint->setFont(hintFont);
+    connect(startupHint, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (link == QLatin1String("open"))
+            runCommand(&EntryScreen::mnuOpenFile_Click);
+        else if (link == QLatin1String("import"))
+            runCommand(&EntryScreen::mnuImportTable_Click);
+        else if (link == QLatin1String("new"))
+            runCommand(&EntryScreen::mnuNewFile_Click);
+    });
     startup->addStretch(2);
     startup->addWidget(Label1);
     startup->addWidget(lblLabel1Form1);
+    startup->addSpacing(24);
+    startup->addWidget(startupHint);
     startup->addStretch(3);
     layout->addWidget(Frame1, 1);
 
@@ -158,7 +191,17 @@ void EntryScreen::buildWidgets() {
     // The Delete key is the Edit menu's Delete; the cell editor changes data cells only.
     connect(MSFlexGrid1, &AnalysisGrid::deletePressed, this, [this] { mnuEditDelete->trigger(); });
     MSFlexGrid1->setEditableCells(
-        [this](int row, int col) { return entryDataCells(table_).contains(row, col); });
+        [this](int row, int col) { return takesValue(table_, row, col, kSpacerColumns); });
+    connect(MSFlexGrid1, &AnalysisGrid::editRefused, this,
+            [this] { refuseKey(table_.row(), table_.col()); });
+    // The spacer columns are drawn as the gaps they are.
+    MSFlexGrid1->gridModel().setDecoration([](int row, int col, int role) -> QVariant {
+        if (col != kSpacerColumn1 && col != kSpacerColumn2) return {};
+        if (role == Qt::BackgroundRole && row >= 0)
+            return QApplication::palette().brush(QPalette::Mid);
+        if (role == Qt::ToolTipRole) return QStringLiteral("Spacer column: it takes no value");
+        return {};
+    });
     connect(MSFlexGrid1, &AnalysisGrid::editCommitted, this,
             &EntryScreen::MSFlexGrid1_EditCommitted);
 }
@@ -203,9 +246,13 @@ void EntryScreen::buildMenus() {
         addItem(mnuFile, "mnuNewFile", "New File", ctrl(Qt::Key_N), &EntryScreen::mnuNewFile_Click);
     mnuOpenFile = addItem(mnuFile, "mnuOpenFile", "Open File", ctrl(Qt::Key_O),
                           &EntryScreen::mnuOpenFile_Click);
+    // The keys of every desktop program of today: Ctrl+S saves, Ctrl+Shift+S is Save As,
+    // Ctrl+W closes and Ctrl+Q exits (Ctrl+C, Ctrl+X and Ctrl+A are the clipboard's).
+    mnuSave = addItem(mnuFile, "mnuSave", "Save", ctrl(Qt::Key_S), &EntryScreen::mnuSave_Click);
     mnuSaveAs =
-        addItem(mnuFile, "mnuSaveAs", "Save As", ctrl(Qt::Key_S), &EntryScreen::mnuSaveAs_Click);
-    mnuClose = addItem(mnuFile, "mnuClose", "Close", ctrl(Qt::Key_C), &EntryScreen::mnuClose_Click);
+        addItem(mnuFile, "mnuSaveAs", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                &EntryScreen::mnuSaveAs_Click);
+    mnuClose = addItem(mnuFile, "mnuClose", "Close", ctrl(Qt::Key_W), &EntryScreen::mnuClose_Click);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSpace"));
     mnuOEF = addSeparatedMenu(mnuFile, "mnuOEF", "Open Excel File");
     mnuOEF->addSeparator();
@@ -226,12 +273,13 @@ void EntryScreen::buildMenus() {
         addItem(mnuFile, "mnuImportTable", "Import Table...",
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &EntryScreen::mnuImportTable_Click);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuci23"));
-    mnuExit = addItem(mnuFile, "mnuExit", "Exit", ctrl(Qt::Key_X), &EntryScreen::mnuExit_Click);
+    mnuExit = addItem(mnuFile, "mnuExit", "Exit", ctrl(Qt::Key_Q), &EntryScreen::mnuExit_Click);
 
     mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    // Undo and Redo come first, as in every program of today; their keys are free on this
-    // screen (Ctrl+Y is Copy here, so Redo is Ctrl+Shift+Z only).
+    // Undo and Redo come first, as in every program of today. The clipboard keys are those
+    // of every program too; the screen's older keys stay beside them where they clash with
+    // nothing (Ctrl+T, Ctrl+Y, Ctrl+P, Ctrl+L, Ctrl+E), and the menu shows the first.
     mnuEditUndo =
         addItem(mnuEdit, "mnuEditUndo", "Undo", ctrl(Qt::Key_Z), &EntryScreen::mnuEditUndo_Click);
     mnuEditUndo->setIcon(QIcon(QString::fromUtf8(kUndoIcon)));
@@ -240,28 +288,31 @@ void EntryScreen::buildMenus() {
                 &EntryScreen::mnuEditRedo_Click);
     mnuEditRedo->setIcon(QIcon(QString::fromUtf8(kRedoIcon)));
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuSepUndo"));
+    // Clear All has no key: Ctrl+A selects, and emptying the table is never one keystroke.
     mnuClear =
-        addItem(mnuEdit, "mnuClear", "Clear All", ctrl(Qt::Key_A), &EntryScreen::mnuClear_Click);
+        addItem(mnuEdit, "mnuClear", "Clear All", QKeySequence(), &EntryScreen::mnuClear_Click);
     mnuDelete =
         addItem(mnuEdit, "mnuDelete", "Remove Row", ctrl(Qt::Key_D), &EntryScreen::mnuDelete_Click);
     mnuEditInsertRow = addItem(mnuEdit, "mnuEditInsertRow", "Insert Row", ctrl(Qt::Key_I),
                                &EntryScreen::mnuEditInsertRow_Click);
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuSep"));
     mnuEditCut =
-        addItem(mnuEdit, "mnuEditCut", "Cut", ctrl(Qt::Key_T), &EntryScreen::mnuEditCut_Click);
+        chrome_.addMenuItem(mnuEdit, "mnuEditCut", "Cut", {ctrl(Qt::Key_X), ctrl(Qt::Key_T)},
+                            command(&EntryScreen::mnuEditCut_Click));
     mnuEditCut->setIcon(QIcon(QString::fromUtf8(kCutIcon)));
     mnuEditCopy =
-        addItem(mnuEdit, "mnuEditCopy", "Copy", ctrl(Qt::Key_Y), &EntryScreen::mnuEditCopy_Click);
-    // Ctrl+V pastes too, and the Delete key deletes, beside the screen's own keys.
+        chrome_.addMenuItem(mnuEdit, "mnuEditCopy", "Copy", {ctrl(Qt::Key_C), ctrl(Qt::Key_Y)},
+                            command(&EntryScreen::mnuEditCopy_Click));
     mnuEditPaste =
-        chrome_.addMenuItem(mnuEdit, "mnuEditPaste", "Paste", {ctrl(Qt::Key_P), ctrl(Qt::Key_V)},
+        chrome_.addMenuItem(mnuEdit, "mnuEditPaste", "Paste", {ctrl(Qt::Key_V), ctrl(Qt::Key_P)},
                             command(&EntryScreen::mnuEditPaste_Click));
     mnuEditDelete = chrome_.addMenuItem(mnuEdit, "mnuEditDelete", "Delete",
-                                        {ctrl(Qt::Key_L), QKeySequence(Qt::Key_Delete)},
+                                        {QKeySequence(Qt::Key_Delete), ctrl(Qt::Key_L)},
                                         command(&EntryScreen::mnuEditDelete_Click));
     mnuEditDelete->setIcon(QIcon(QString::fromUtf8(kDeleteIcon)));
-    mnuEditSelectAll = addItem(mnuEdit, "mnuEditSelectAll", "Select All", ctrl(Qt::Key_E),
-                               &EntryScreen::mnuEditSelectAll_Click);
+    mnuEditSelectAll = chrome_.addMenuItem(mnuEdit, "mnuEditSelectAll", "Select All",
+                                           {ctrl(Qt::Key_A), ctrl(Qt::Key_E)},
+                                           command(&EntryScreen::mnuEditSelectAll_Click));
 
     mnuNormalization = bar->addMenu(QStringLiteral("&Normalization"));
     mnuNormalization->setObjectName(QStringLiteral("mnuNormalization"));
@@ -338,7 +389,7 @@ void EntryScreen::buildMenus() {
 void EntryScreen::Form_Load() {
     Command2->hide();
     Command3->hide();
-    enableItems({mnuSaveAs, mnuClose, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete,
+    enableItems({mnuSave, mnuSaveAs, mnuClose, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete,
                  mnuEditInsertRow, mnuEditSelectAll, mnuClear, mnuDelete, mnuEditUndo, mnuEditRedo},
                 false);
     chrome_.enableToolButtons(
@@ -350,8 +401,8 @@ void EntryScreen::Form_Load() {
     setStatusPanel(1, QStringLiteral("No Selected File"));
     chrome_.statusPanel(1)->setEnabled(false);
     capCell(table_);
-    savedRevision_ = table_.revision();
     history_.clear();
+    markSaved();
     refreshGrid();
 }
 
@@ -430,7 +481,7 @@ void EntryScreen::Toolbar1_ButtonClick(int button) {
                 mnuOpenFile_Click();
                 break;
             case 3:
-                mnuSaveAs_Click();
+                mnuSave_Click();
                 break;
             case 4:
                 mnuClose_Click();

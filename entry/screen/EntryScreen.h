@@ -19,6 +19,7 @@
 #include "entry/screen/ResultsScreenLink.h"
 #include "platform/grid/CellGrid.h"
 #include "platform/grid/GridHistory.h"
+#include "platform/grid/GridTyping.h"
 #include "platform/qt/CommandError.h"
 #include "platform/qt/ScreenChrome.h"
 
@@ -78,7 +79,10 @@ class EntryScreen final : public QMainWindow {
     QAction* menuItem(const char* name) const;
     QMenu* menu(const char* name) const;
     OptionStore& optionMarks() { return options_; }
-    bool hasUnsavedChanges() const { return table_.revision() != savedRevision_; }
+    // Undoing back to the table as it was saved leaves nothing unsaved.
+    bool hasUnsavedChanges() const {
+        return table_.revision() != savedRevision_ && !history_.isAt(savedState_);
+    }
     // The text of the last cell pressed in the grid (the mirror field Text1).
     const std::string& lastPressedCellText() const { return text1_; }
     const std::string& currentFileName() const { return currentFileName_; }
@@ -109,6 +113,7 @@ class EntryScreen final : public QMainWindow {
     void Form_Load();
     void mnuNewFile_Click();
     void mnuOpenFile_Click();
+    void mnuSave_Click();
     void mnuSaveAs_Click();
     void mnuClose_Click();
     void mnuExit_Click();
@@ -159,6 +164,16 @@ class EntryScreen final : public QMainWindow {
     QMenu* addSeparatedMenu(QMenu* parent, const char* name, const char* title);
 
     void setStatusPanel(int panel, const QString& text);
+    // The table as it stands is the saved one (after the history was cleared, if it is).
+    void markSaved();
+    // Writes the table to the analysis file `name`; a failure raises CommandError.
+    void saveTableTo(const QString& name);
+    // The name Save As offers.
+    QString suggestedFileName() const;
+    // A keystroke or an edit a cell cannot take: a beep and a line in the status bar.
+    void refuseKey(int row, int col);
+    // Paste of a block whose first line holds headings.
+    void pasteTableWithHeadings(const std::string& text);
     // Undo and Redo are enabled with the data-entry layout when there is a step to take.
     void updateUndoItems();
     void enableItems(std::initializer_list<QAction*> items, bool enabled);
@@ -191,6 +206,9 @@ class EntryScreen final : public QMainWindow {
     GridHistory history_{table_};  // undo and redo of the table's edits
     OptionMenuMarks options_;
     std::uint64_t savedRevision_ = 0;
+    std::uint64_t savedState_ = 0;  // the history's mark of the saved table
+    std::string tableFile_;         // the analysis file the table was opened from or saved to
+    TypingRun typing_;              // the keys typed into the current cell
     std::string currentFileName_;
     std::string dialogFileName_;  // the name the file dialog returned last
     std::string text1_;
@@ -204,6 +222,7 @@ class EntryScreen final : public QMainWindow {
     QFrame* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblLabel1Form1 = nullptr;
+    QLabel* startupHint = nullptr;  // what to do first, on the start-up layout
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;
     QPushButton* Command2 = nullptr;
@@ -221,6 +240,7 @@ class EntryScreen final : public QMainWindow {
     QMenu* mnuCalculate = nullptr;
     QAction* mnuNewFile = nullptr;
     QAction* mnuOpenFile = nullptr;
+    QAction* mnuSave = nullptr;
     QAction* mnuSaveAs = nullptr;
     QAction* mnuClose = nullptr;
     QAction* mnuExit = nullptr;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -53,6 +54,18 @@ int saveErrorNumber(const std::string& path, const std::string& reason) {
     return ErrorNumber::PathFileAccess;
 }
 
+// The run's message about the default P and T, with the rows that used them.
+QString defaultsUsedText(const RunReport& report) {
+    QStringList rows;
+    for (const int row : report.rowsWithDefaultsShown) rows << QString::number(row);
+    const long long most =
+        std::max(report.rowsWithDefaultPressure, report.rowsWithDefaultTemperature);
+    QString listed = rows.join(QStringLiteral(", "));
+    if (most > static_cast<long long>(rows.size())) listed += QStringLiteral(" and more");
+    return fromUtf8(kDefaultsUsedMessage) +
+           QStringLiteral("\n\nRows that use them (P empty or 0, or T empty): %1.").arg(listed);
+}
+
 QString describeValueRead(double value) {
     if (std::isnan(value)) return QStringLiteral("blank");
     return QString::number(value, 'g', 15);
@@ -70,7 +83,7 @@ bool EntryScreen::confirmDiscardChanges() {
         case SaveChoice::Cancel:
             return false;
         case SaveChoice::Save:
-            mnuSaveAs_Click();  // a failed save raises and ends the command here
+            mnuSave_Click();  // a failed save raises and ends the command here
             return !hasUnsavedChanges();
     }
     return false;
@@ -83,8 +96,14 @@ void EntryScreen::mnuNewFile_Click() {
     newFile();
 }
 
+void EntryScreen::markSaved() {
+    savedRevision_ = table_.revision();
+    savedState_ = history_.state();
+}
+
 void EntryScreen::newFile() {
     setScreenTitle("New  File");
+    tableFile_.clear();
     Command2->hide();
     Command3->hide();
     mnuOEF->menuAction()->setEnabled(true);
@@ -95,7 +114,7 @@ void EntryScreen::newFile() {
     setStatusPanel(1, QStringLiteral("New File"));
     chrome_.statusPanel(1)->setEnabled(true);
     lblLabel1Form1->show();
-    enableItems({mnuClose, mnuSaveAs}, true);
+    enableItems({mnuClose, mnuSave, mnuSaveAs}, true);
     showGrid(true);
     enableItems({mnuClear, mnuDelete, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditInsertRow,
                  mnuEditSelectAll, mnuEditDelete},
@@ -106,8 +125,8 @@ void EntryScreen::newFile() {
     saveAnalysisFile(table_, kScratchTable);
     table_.setCurrent(1, 1);
     table_.setSelectionCorner(table_.rows() - 1, table_.cols() - 1);
-    savedRevision_ = table_.revision();
     history_.clear();
+    markSaved();
     refreshGrid();
     MSFlexGrid1->showTopRow();
     MSFlexGrid1->setFocus();
@@ -131,8 +150,8 @@ bool EntryScreen::loadIntoTable(const std::string& path) {
     table_.setSelectionCorner(table_.rows() - 1, table_.cols() - 1);
     table_.pasteBlockText(load.pastedText);
     table_.setTopRow(1);
-    savedRevision_ = table_.revision();
     history_.clear();
+    markSaved();
     refreshGrid();
     MSFlexGrid1->showTopRow();
     if (!load.warning.empty())
@@ -166,7 +185,7 @@ void EntryScreen::openChosenFile(const QString& path) {
     mnuOpen->setChecked(true);
     chrome_.statusPanel(1)->setEnabled(true);
     lblLabel1Form1->show();
-    enableItems({mnuClose, mnuClear, mnuDelete, mnuSaveAs}, true);
+    enableItems({mnuClose, mnuClear, mnuDelete, mnuSave, mnuSaveAs}, true);
     setStatusPanel(1, path);
 
     capCell(table_);
@@ -181,6 +200,7 @@ void EntryScreen::openChosenFile(const QString& path) {
         mnu9703->setEnabled(false);
         mnu07Later->setEnabled(false);
         loadIntoTable(currentFileName_);
+        tableFile_ = currentFileName_;
     } catch (const CommandError& e) {
         // The remaining steps still run; the failure is reported at the end.
         outcome_.record(e);
@@ -211,7 +231,8 @@ void EntryScreen::mnuSaveAs_Click() {
     const bool picturesShown = !Image1->isHidden();
     setScreenTitle("Save As");
     showPictures();
-    const QString name = s_.dialog.chooseFileToSave(this, QString::fromUtf8(kAnalysisFileFilter));
+    const QString name = s_.dialog.chooseFileToSave(this, QString::fromUtf8(kAnalysisFileFilter),
+                                                    suggestedFileName());
     if (name.isEmpty()) {
         // Cancelled: the screen stays as it was.
         chrome_.titleLabel()->setText(previousTitle);
@@ -221,17 +242,45 @@ void EntryScreen::mnuSaveAs_Click() {
     }
     showGrid(true);
     statusBar()->show();
+    saveTableTo(name);
+}
 
+// ---------------------------------------------------------------- Save
+
+QString EntryScreen::suggestedFileName() const {
+    // The table's own file; else the workbook or table it came from, as an analysis file.
+    if (!tableFile_.empty()) return QString::fromStdString(tableFile_);
+    if (!currentFileName_.empty()) {
+        const std::filesystem::path from(currentFileName_);
+        return QString::fromStdString(from.parent_path() / from.stem()) + QStringLiteral(".pyx");
+    }
+    return QStringLiteral("analyses.pyx");
+}
+
+void EntryScreen::mnuSave_Click() {
+    // A table that came from no analysis file (new, typed, pasted, imported) has no file
+    // to go back to: Save asks for one.
+    if (tableFile_.empty()) {
+        mnuSaveAs_Click();
+        return;
+    }
+    saveTableTo(QString::fromStdString(tableFile_));
+}
+
+void EntryScreen::saveTableTo(const QString& name) {
     const std::string path = name.toStdString();
     const AnalysisSave save = saveAnalysisFile(table_, path);
     refreshGrid();
     // Panel 1 names the file the table is in: a failed save leaves the name it had.
     if (!save.saved) throw CommandError(saveErrorNumber(path, save.reason), save.reason);
     dialogFileName_ = path;
+    tableFile_ = path;
     setStatusPanel(1, name);
-    savedRevision_ = table_.revision();
+    markSaved();
     if (!save.warning.empty())
-        s_.messages.showMessage(this, QStringLiteral("The analysis file was saved."),
+        s_.messages.showMessage(this,
+                                save.utf8 ? QStringLiteral("The analysis file was saved as UTF-8.")
+                                          : QStringLiteral("The analysis file was saved."),
                                 fromUtf8(save.warning));
 }
 
@@ -252,7 +301,7 @@ void EntryScreen::mnuClose_Click() {
         false);
     enableItems({mnu9703, mnu07Later}, true);
     chrome_.enableToolButtons({"tbLoadXls", "tbLoadXlsx"}, true);
-    enableItems({mnuSaveAs, mnuClose}, false);
+    enableItems({mnuSave, mnuSaveAs, mnuClose}, false);
 }
 
 void EntryScreen::mnuExit_Click() {
@@ -268,6 +317,9 @@ void EntryScreen::mnuExit_Click() {
 
 std::string EntryScreen::ensureTableLoaded() {
     if (fileLoadedMark_) return dialogFileName_;
+    // A table typed, pasted or loaded is calculated as it stands; only an empty one asks
+    // for a file to calculate.
+    if (holdsAnyData(table_)) return tableFile_;
     const QString name = s_.dialog.chooseFileToOpen(this, QString::fromUtf8(kAnalysisFileFilter));
     dialogFileName_ = name.toStdString();
     if (!name.isEmpty()) setStatusPanel(1, name);  // a cancelled dialog changes nothing
@@ -276,6 +328,7 @@ std::string EntryScreen::ensureTableLoaded() {
     if (!dialogFileName_.empty()) {
         try {
             loadIntoTable(dialogFileName_);
+            tableFile_ = dialogFileName_;
         } catch (const CommandError& e) {
             // Shown at once, before the results of the table as it stands.
             outcome_.record(e);
@@ -288,8 +341,6 @@ std::string EntryScreen::ensureTableLoaded() {
 }
 
 void EntryScreen::mnuOpen_Click() {
-    // Without an opened file the run asks for one, which replaces the table.
-    if (!fileLoadedMark_ && !confirmDiscardChanges()) return;
     TableEntrySource rows(table_);
     std::optional<PlotDataFiles> plotData;
     std::error_code ec;
@@ -304,7 +355,7 @@ void EntryScreen::mnuOpen_Click() {
         report = RunCalculation({rows, s_.results.resultSink(), plotData ? &*plotData : nullptr},
                                 options_);
         s_.results.showRun(report, path);
-        if (defaultsUsed(report)) s_.messages.showExclamation(this, fromUtf8(kDefaultsUsedMessage));
+        if (defaultsUsed(report)) s_.messages.showExclamation(this, defaultsUsedText(report));
     } catch (...) {
         QApplication::restoreOverrideCursor();
         setScreenTitle("Data Entry Screen");

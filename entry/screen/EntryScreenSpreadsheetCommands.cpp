@@ -118,8 +118,8 @@ void EntryScreen::loadWorkbook(const char* filter) {
     table_.setCurrent(1, 1);
     table_.setTopRow(1);
     // The analyses are in the workbook on disk: nothing is lost until the table is edited.
-    savedRevision_ = table_.revision();
     history_.clear();
+    markSaved();
     // Panel 1 names the workbook the table came from.
     setStatusPanel(1, name);
     refreshGrid();

@@ -53,8 +53,8 @@ void EntryScreen::importTable(const QString& path, bool confirmed) {
     table_.setCurrent(1, 1);
     table_.setTopRow(1);
     // The analyses are in the file on disk: nothing is lost until the table is edited.
-    savedRevision_ = table_.revision();
     history_.clear();
+    markSaved();
     setStatusPanel(1, path);
     refreshGrid();
     MSFlexGrid1->showTopRow();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kalvoren {
@@ -66,6 +67,27 @@ inline BlockShape measureBlockText(std::string_view text) {
     });
     endLine();
     return shape;
+}
+
+}  // namespace kalvoren
+
+namespace kalvoren {
+
+// A block text with each line end (CR, CR LF or LF) written as `lineEnd`: what other
+// programs expect on the platform's clipboard (LF, or CR LF on Windows).
+inline std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += lineEnd;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace kalvoren

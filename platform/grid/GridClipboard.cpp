@@ -41,9 +41,14 @@ void cutSelection(CellGrid& grid, Clipboard& clipboard, const CellRange& limits)
     deleteSelection(grid, limits);
 }
 
-PasteOutcome pasteIntoSelection(CellGrid& grid, Clipboard& clipboard, const CellRange& limits) {
+PasteOutcome pasteIntoSelection(CellGrid& grid, Clipboard& clipboard, const CellRange& limits,
+                                std::span<const int> closed) {
+    return pasteBlockIntoSelection(grid, clipboard.text(), limits, closed);
+}
+
+PasteOutcome pasteBlockIntoSelection(CellGrid& grid, std::string_view text, const CellRange& limits,
+                                     std::span<const int> closed) {
     PasteOutcome outcome;
-    const std::string text = clipboard.text();
     if (text.empty()) return outcome;
     outcome.pasted = true;
 
@@ -65,6 +70,10 @@ PasteOutcome pasteIntoSelection(CellGrid& grid, Clipboard& clipboard, const Cell
         const int c = selection.left + field;
         if (!target.contains(r, c)) {
             ++outcome.cellsOutside;
+            return true;
+        }
+        if (std::find(closed.begin(), closed.end(), c) != closed.end()) {
+            if (!cell.empty()) ++outcome.cellsRefused;
             return true;
         }
         grid.setText(r, c, std::string(cell));

@@ -57,7 +57,9 @@ void GridHistory::end() {
         last.after = open_.after;
         last.cursorMovesAfter = open_.cursorMovesAfter;
         last.bytes += open_.bytes;
+        last.state = nextState_++;  // the cell's text is another one now
     } else {
+        open_.state = nextState_++;
         undo_.push_back(std::move(open_));
     }
     bytes_ += added;
@@ -68,6 +70,7 @@ void GridHistory::end() {
 void GridHistory::trim() {
     while (undo_.size() > 1 && (undo_.size() > kMaxSteps || bytes_ > kMaxBytes)) {
         bytes_ -= undo_.front().bytes;
+        baseState_ = undo_.front().state;
         undo_.pop_front();
     }
 }
@@ -100,6 +103,7 @@ bool GridHistory::redo() {
 }
 
 void GridHistory::clear() {
+    baseState_ = nextState_++;
     undo_.clear();
     redo_.clear();
     bytes_ = 0;

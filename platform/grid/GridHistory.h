@@ -56,6 +56,16 @@ class GridHistory {
     // Forgets every step (a new table was loaded).
     void clear();
 
+    // A mark of the table as the steps have left it: the same mark again means the same
+    // text, whichever undo and redo brought it back (a saved table undone back to where
+    // it was saved is saved again). Never 0.
+    std::uint64_t state() const { return undo_.empty() ? baseState_ : undo_.back().state; }
+    // Whether the table stands at `mark` (a state() taken before), changed by nothing
+    // since but the recorded steps.
+    bool isAt(std::uint64_t mark) const {
+        return grid_.revision() == expectedRevision_ && state() == mark;
+    }
+
     std::size_t undoSteps() const { return undo_.size(); }
     std::size_t redoSteps() const { return redo_.size(); }
 
@@ -70,6 +80,7 @@ class GridHistory {
         Joining joining = Joining::Never;
         std::uint64_t cursorMovesAfter = 0;
         std::size_t bytes = 0;
+        std::uint64_t state = 0;  // the table's mark after the step
     };
 
     void begin(Joining joining);
@@ -87,6 +98,8 @@ class GridHistory {
     std::deque<Step> undo_;
     std::vector<Step> redo_;
     std::size_t bytes_ = 0;
+    std::uint64_t nextState_ = 2;
+    std::uint64_t baseState_ = 1;  // the mark of the table before the oldest step kept
 };
 
 }  // namespace kalvoren

@@ -24,4 +24,29 @@ bool removeLastCharacter(CellGrid& grid) {
     return true;
 }
 
+bool typeIntoCell(CellGrid& grid, TypingRun& run, char32_t code) {
+    const bool goesOn = run.continues(grid);
+    bool changed = false;
+    if (code == kKeyBackspace) {
+        if (goesOn) {
+            changed = removeLastCharacter(grid);
+        } else if (!grid.currentText().empty()) {
+            grid.setCurrentText(std::string());
+            changed = true;
+        }
+    } else if (isControlCharacter(code) || !isScalarValue(code)) {
+        run.end();
+        return false;
+    } else if (goesOn) {
+        changed = appendCharacter(grid, code);
+    } else {
+        std::string text;
+        appendUtf8(text, code);
+        changed = text != grid.currentText();
+        grid.setCurrentText(std::move(text));
+    }
+    run.keep(grid);
+    return changed;
+}
+
 }  // namespace kalvoren

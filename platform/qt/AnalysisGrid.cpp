@@ -332,7 +332,7 @@ void AnalysisGrid::showCurrentCell() {
     showCell(grid().row(), grid().col());
 }
 
-void AnalysisGrid::applyKey(bool (*rule)(CellGrid&, char32_t), char32_t code) {
+void AnalysisGrid::applyKey(const std::function<bool(CellGrid&, char32_t)>& rule, char32_t code) {
     CellGrid& g = grid();
     const int row = g.row();
     const int col = g.col();
@@ -475,7 +475,7 @@ void AnalysisGrid::keyPressEvent(QKeyEvent* event) {
             Q_EMIT deletePressed();
             break;
         case Qt::Key_F2:
-            beginEdit();
+            if (!beginEdit()) Q_EMIT editRefused();
             break;
         default: {
             const QString text = event->text();
@@ -553,7 +553,7 @@ void AnalysisGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!index.isValid()) return;
     grid().setCurrent(model_.tableRow(index.row()), index.column() + 1);
     repaintSelection();
-    beginEdit();
+    if (!beginEdit()) Q_EMIT editRefused();
 }
 
 bool AnalysisGrid::pressHeading(QObject* watched, QMouseEvent* event) {
@@ -584,15 +584,20 @@ bool AnalysisGrid::eventFilter(QObject* watched, QEvent* event) {
     if (editor_ != nullptr && watched == editor_) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // The key is marked as taken: one left unaccepted goes on to the widget that has
+            // the focus once the editor is gone (the grid), which would move a second cell.
             switch (key->key()) {
                 case Qt::Key_Return:
                 case Qt::Key_Enter:
+                    key->accept();
                     endEdit(true, 13);
                     return true;
                 case Qt::Key_Tab:
+                    key->accept();
                     endEdit(true, 9);
                     return true;
                 case Qt::Key_Escape:
+                    key->accept();
                     endEdit(false, 0);
                     return true;
                 default:
@@ -612,7 +617,7 @@ bool AnalysisGrid::eventFilter(QObject* watched, QEvent* event) {
             if (pressHeading(watched, static_cast<QMouseEvent*>(event))) {
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                     dragging_ = false;
-                    beginEdit();
+                    if (!beginEdit()) Q_EMIT editRefused();
                 }
                 return true;
             }
@@ -723,9 +728,11 @@ void AnalysisGrid::endEdit(bool keep, char32_t moveKey) {
     editor_ = nullptr;  // first: taking the focus away below must not end it twice
     const QString text = editor->text();
     editor->removeEventFilter(this);
+    // The grid takes the focus before the editor hides: hiding the widget that has the
+    // focus passes it on with a made-up Tab to the view, which would move a second cell.
+    setFocus(Qt::OtherFocusReason);
     editor->hide();
     editor->deleteLater();
-    setFocus(Qt::OtherFocusReason);
     if (keep) Q_EMIT editCommitted(editRow_, editCol_, text);
     if (moveKey != 0) Q_EMIT keyPressed(moveKey);
     repaintSelection();

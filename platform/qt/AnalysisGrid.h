@@ -115,7 +115,7 @@ class AnalysisGrid final : public QTableView {
     // A character the control handed over (keyPressed), applied by the screen's typing
     // rule, which returns whether a cell's text changed; the view keeps the typed cell in
     // view.
-    void applyKey(bool (*rule)(CellGrid&, char32_t), char32_t code);
+    void applyKey(const std::function<bool(CellGrid&, char32_t)>& rule, char32_t code);
     // Select All by the screen's rule, drawn once and scrolled to grid().topRow().
     void selectAllWith(void (*select)(CellGrid&));
     // A width in pixels for table column `col` (column 0 is the row headings), kept when
@@ -159,6 +159,8 @@ class AnalysisGrid final : public QTableView {
     void deletePressed();
     // The editor closed with `text` for table cell (row, col).
     void editCommitted(int row, int col, const QString& text);
+    // F2 or a double click on a cell the editor may not change.
+    void editRefused();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

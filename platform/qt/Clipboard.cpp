@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "platform/grid/BlockText.h"
 #include "platform/qt/CommandError.h"
 
 namespace kalvoren {
@@ -20,7 +21,13 @@ void QtClipboard::clear() {
 }
 
 void QtClipboard::setText(const std::string& utf8) {
-    systemClipboard().setText(QString::fromStdString(utf8));
+    // The grid's rows end in CR; other programs read the platform's line ends.
+#ifdef Q_OS_WIN
+    constexpr std::string_view kLineEnd = "\r\n";
+#else
+    constexpr std::string_view kLineEnd = "\n";
+#endif
+    systemClipboard().setText(QString::fromStdString(withLineEnds(utf8, kLineEnd)));
 }
 
 std::string QtClipboard::text() {

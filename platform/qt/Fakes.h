@@ -20,11 +20,14 @@ class FakeFileDialog final : public FileDialog {
     std::deque<QString> answers;
     std::vector<QString> filtersShown;
     std::vector<bool> shownForSaving;
+    std::vector<QString> suggested;  // the name each Save dialog offered
 
     QString chooseFileToOpen(QWidget*, const QString& filter) override {
         return answer(filter, false);
     }
-    QString chooseFileToSave(QWidget*, const QString& filter) override {
+    QString chooseFileToSave(QWidget*, const QString& filter,
+                             const QString& suggestion = QString()) override {
+        suggested.push_back(suggestion);
         return answer(filter, true);
     }
 

@@ -1,6 +1,9 @@
 #include "platform/qt/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
 
 namespace kalvoren {
@@ -33,17 +36,51 @@ QString defaultSuffix(const QString& filter) {
 }
 }  // namespace
 
-QString QtFileDialog::chooseFileToOpen(QWidget* parent, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), qtFileFilter(filter));
+QString dialogStartPath(const QString& lastFolder, const QString& suggested) {
+    if (suggested.isEmpty()) return lastFolder;
+    const QFileInfo info(suggested);
+    if (info.isAbsolute() || lastFolder.isEmpty()) return suggested;
+    return QDir(lastFolder).filePath(suggested);
 }
 
-QString QtFileDialog::chooseFileToSave(QWidget* parent, const QString& filter) {
+namespace {
+constexpr const char* kLastFolderKey = "dialogs/lastFolder";
+}
+
+QtFileDialog::QtFileDialog() {
+    lastFolder_ = QSettings().value(QString::fromLatin1(kLastFolderKey)).toString();
+}
+
+void QtFileDialog::remember(const QString& chosen) {
+    if (chosen.isEmpty()) return;
+    lastFolder_ = QFileInfo(chosen).absolutePath();
+    QSettings().setValue(QString::fromLatin1(kLastFolderKey), lastFolder_);
+}
+
+QString QtFileDialog::chooseFileToOpen(QWidget* parent, const QString& filter) {
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent, QString(), lastFolder_, qtFileFilter(filter));
+    remember(chosen);
+    return chosen;
+}
+
+QString QtFileDialog::chooseFileToSave(QWidget* parent, const QString& filter,
+                                       const QString& suggested) {
     QFileDialog dialog(parent, QString(), QString(), qtFileFilter(filter));
+    const QString start = dialogStartPath(lastFolder_, suggested);
+    if (!start.isEmpty()) {
+        if (suggested.isEmpty())
+            dialog.setDirectory(start);
+        else
+            dialog.selectFile(start);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    remember(chosen);
+    return chosen;
 }
 
 }  // namespace kalvoren

@@ -119,38 +119,31 @@ TEST_F(CalculationRunTest, WithoutAnOpenedFileTheRunAsksForOneAndLoadsIt) {
     EXPECT_EQ(program->resultsScreen()->grid().rows(), 2 + analysesInExample());
 }
 
-// Without an opened file the run asks for one, which replaces the table: unsaved work is
-// asked about first, as New File and Open File do.
-TEST_F(CalculationRunTest, WithoutAnOpenedFileTheRunAsksAboutUnsavedWorkFirst) {
+// Calculate takes the table as it stands, typed or pasted: nothing is asked, no file is
+// chosen, nothing typed is replaced. Only an empty table asks for a file to calculate.
+TEST_F(CalculationRunTest, ATypedTableIsCalculatedAsItStandsAndOnlyAnEmptyOneAsksForAFile) {
     choose("mnuNewFile");
-    type(QStringLiteral("Di"));
-
-    messages.saveAnswers = {SaveChoice::Cancel};
-    pressToolButton("tbCalculate");
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Save changes to the analysis table?"));
-    EXPECT_TRUE(dialog.filtersShown.empty());  // no file asked for
-    EXPECT_EQ(program->resultsScreen(), nullptr);
-    EXPECT_EQ(cell(1, 1), "Di");
-
-    // Saved first, then the file to calculate is asked for and loaded.
-    const auto saved = folder / "typed.pyx";
-    messages.saveAnswers = {SaveChoice::Save};
-    dialog.answers = {QString::fromStdString(saved.string()),
-                      QString::fromStdString(exampleFile().string())};
-    choose("mnuOpen");
-    EXPECT_EQ(readBytes(saved).rfind("\"Di\t", 0), 0u);
-    EXPECT_EQ(cell(1, 1), "Bartels 1991 HI 97");
-    ASSERT_NE(program->resultsScreen(), nullptr);
-
-    // The loaded table is in its file: the next run asks nothing.
-    messages.shown.clear();
+    // A diopside-rich augite typed cell by cell, as a user types it.
+    type(QStringLiteral("typed\t51.5\t0.5\t3.5\t\t0.3\t\t6.0\t0.15\t\t\t\t15.5\t21.5\t0.5"));
+    ASSERT_EQ(cell(1, 14), "21.5");
+    ASSERT_TRUE(entry().hasUnsavedChanges());
+    // Were a file asked for, this one would replace the typed row.
     dialog.answers = {QString::fromStdString(exampleFile().string())};
+    messages.saveAnswers = {SaveChoice::Discard};
+    pressToolButton("tbCalculate");
+    EXPECT_TRUE(dialog.filtersShown.empty());
+    for (const auto& shown : messages.shown)
+        EXPECT_FALSE(shown.question) << shown.text.toStdString();
+    EXPECT_EQ(cell(1, 1), "typed");
+    ASSERT_NE(program->resultsScreen(), nullptr);
+    EXPECT_EQ(program->resultsScreen()->grid().text(2, 0), "typed");
+
+    // An empty table: the run asks for the file to calculate and loads it.
+    messages.saveAnswers = {SaveChoice::Discard};
+    choose("mnuNewFile");
     choose("mnuOpen");
-    for (const auto& shown : messages.shown) EXPECT_FALSE(shown.question);
-    // A cancelled dialog leaves the file named in the status bar.
-    dialog.answers = {QString()};
-    choose("mnuOpen");
+    ASSERT_EQ(dialog.filtersShown.size(), 1u);
+    EXPECT_EQ(cell(1, 1), "Bartels 1991 HI 97");
     EXPECT_EQ(entry().statusPanelText(1), QString::fromStdString(exampleFile().string()));
 }
 
@@ -201,18 +194,18 @@ TEST_F(CalculationRunTest, CancelledFileDialogCalculatesTheTableAsItStands) {
                             "0.15", "",    "",    "", "15.5", "21.5", "0.5"};
     table().setText(1, 1, "typed");
     for (int i = 0; i < 14; ++i) table().setText(1, 2 + i, oxides[i]);
-    messages.saveAnswers = {SaveChoice::Discard};  // the typed table is not in a file
-    dialog.answers = {QString()};
     choose("mnuOpen");
-    EXPECT_EQ(cell(1, 1), "typed");  // the first data cell is not emptied
+    EXPECT_TRUE(dialog.filtersShown.empty());  // the typed table is calculated, no file asked
+    EXPECT_EQ(cell(1, 1), "typed");            // the first data cell is not emptied
     ASSERT_NE(program->resultsScreen(), nullptr);
     EXPECT_EQ(program->resultsScreen()->grid().rows(), 3);
     EXPECT_EQ(program->resultsScreen()->grid().text(2, 0), "typed");
-    // P and T were defaulted: the closing message, with its exclamation icon.
+    // P and T were defaulted: the closing message, with its exclamation icon, names the row.
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_TRUE(messages.shown.back().exclamation);
     EXPECT_EQ(messages.shown.back().text,
-              QStringLiteral("P = 5(kbar) & T = 900(oC) are used for geothermobarometry."));
+              QStringLiteral("P = 5(kbar) & T = 900(oC) are used for geothermobarometry.\n\n"
+                             "Rows that use them (P empty or 0, or T empty): 1."));
 }
 
 TEST_F(CalculationRunTest, CellsThatAreNotPlainNumbersAreListedAfterTheClosingMessage) {
@@ -221,8 +214,6 @@ TEST_F(CalculationRunTest, CellsThatAreNotPlainNumbersAreListedAfterTheClosingMe
                             "0.15",  "",    "",    "", "15.5", "21.5", "0.5"};
     table().setText(1, 1, "comma");
     for (int i = 0; i < 14; ++i) table().setText(1, 2 + i, oxides[i]);
-    messages.saveAnswers = {SaveChoice::Discard};
-    dialog.answers = {QString()};
     choose("mnuOpen");
     ASSERT_GE(messages.shown.size(), 2u);
     const auto& closing = messages.shown[messages.shown.size() - 2];

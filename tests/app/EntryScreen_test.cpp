@@ -64,21 +64,22 @@ TEST_F(EntryScreenTest, MenuItemsCarryTheirCaptionsAndShortcuts) {
     const MenuItemCase cases[] = {
         {"mnuNewFile", "New File", "Ctrl+N"},
         {"mnuOpenFile", "Open File", "Ctrl+O"},
-        {"mnuSaveAs", "Save As", "Ctrl+S"},
-        {"mnuClose", "Close", "Ctrl+C"},
+        {"mnuSave", "Save", "Ctrl+S"},
+        {"mnuSaveAs", "Save As", "Ctrl+Shift+S"},
+        {"mnuClose", "Close", "Ctrl+W"},
         {"mnu9703", "1997 - 2003 Files (.xls)", "Ctrl+G"},
         {"mnu07Later", "2007 - Later (.xlsx)", "Ctrl+H"},
         {"mnu9703e", "1997 - 2003 Files (.xls)", "Ctrl+F1"},
         {"mnu07Latere", "2007 - Later (.xlsx)", "Ctrl+F2"},
-        {"mnuExit", "Exit", "Ctrl+X"},
-        {"mnuClear", "Clear All", "Ctrl+A"},
+        {"mnuExit", "Exit", "Ctrl+Q"},
+        {"mnuClear", "Clear All", ""},
         {"mnuDelete", "Remove Row", "Ctrl+D"},
         {"mnuEditInsertRow", "Insert Row", "Ctrl+I"},
-        {"mnuEditCut", "Cut", "Ctrl+T"},
-        {"mnuEditCopy", "Copy", "Ctrl+Y"},
-        {"mnuEditPaste", "Paste", "Ctrl+P"},
-        {"mnuEditDelete", "Delete", "Ctrl+L"},
-        {"mnuEditSelectAll", "Select All", "Ctrl+E"},
+        {"mnuEditCut", "Cut", "Ctrl+X"},
+        {"mnuEditCopy", "Copy", "Ctrl+C"},
+        {"mnuEditPaste", "Paste", "Ctrl+V"},
+        {"mnuEditDelete", "Delete", "Del"},
+        {"mnuEditSelectAll", "Select All", "Ctrl+A"},
         {"mnuEditUndo", "Undo", "Ctrl+Z"},
         {"mnuEditRedo", "Redo", "Ctrl+Shift+Z"},
         {"mnuwith4", "with total 4 cations", ""},
@@ -120,13 +121,17 @@ TEST_F(EntryScreenTest, MenuItemsCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(shown(entry().menu("mnuHelp")->title()),
               QStringLiteral("Help") + QString(53, QChar(' ')));
     EXPECT_EQ(entry().menu("mnuFile")->title(), QStringLiteral("&File"));
-    // Beside the screen's own keys, Ctrl+V pastes and the Delete key deletes.
-    EXPECT_EQ(item("mnuEditPaste")->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+P")),
-                                   QKeySequence(QStringLiteral("Ctrl+V"))}));
-    EXPECT_EQ(item("mnuEditDelete")->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+L")),
-                                   QKeySequence(Qt::Key_Delete)}));
+    // The screen's older keys stay beside the common ones where they clash with nothing.
+    const auto keys = [this](const char* name) {
+        QStringList shown;
+        for (const QKeySequence& k : item(name)->shortcuts()) shown << k.toString();
+        return shown.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(keys("mnuEditCut"), "Ctrl+X Ctrl+T");
+    EXPECT_EQ(keys("mnuEditCopy"), "Ctrl+C Ctrl+Y");
+    EXPECT_EQ(keys("mnuEditPaste"), "Ctrl+V Ctrl+P");
+    EXPECT_EQ(keys("mnuEditDelete"), "Del Ctrl+L");
+    EXPECT_EQ(keys("mnuEditSelectAll"), "Ctrl+A Ctrl+E");
 
     // Separators open and close the option groups.
     EXPECT_EQ(actionLayout(entry().menu("mnuGPT")->actions()),
@@ -136,13 +141,13 @@ TEST_F(EntryScreenTest, MenuItemsCarryTheirCaptionsAndShortcuts) {
                              "mnuEditCut mnuEditCopy mnuEditPaste mnuEditDelete mnuEditSelectAll"));
 }
 
-// The 22 numbered places, then Import Table.
-TEST_F(EntryScreenTest, ToolbarHasTwentyTwoNumberedPlacesWithNamedButtonsThenImportTable) {
+// The 22 numbered places, with Import Table beside Open.
+TEST_F(EntryScreenTest, ToolbarHasTwentyTwoNumberedPlacesWithNamedButtonsAndImportTable) {
     expectToolbar(entry(),
-                  QStringLiteral("tbNew tbOpen tbSave tbClose tbExit - tbCut tbCopy tbPaste "
-                                 "tbDelete tbSelectAll - tbCalculate - tbLoadXls tbLoadXlsx "
-                                 "tbEditXls tbEditXlsx - tbAbout tbHelp tbNextScreen "
-                                 "tbImportTable"),
+                  QStringLiteral("tbNew tbOpen tbImportTable tbSave tbClose tbExit - tbCut "
+                                 "tbCopy tbPaste tbDelete tbSelectAll - tbCalculate - tbLoadXls "
+                                 "tbLoadXlsx tbEditXls tbEditXlsx - tbAbout tbHelp "
+                                 "tbNextScreen"),
                   {{"tbNew", "New"},
                    {"tbOpen", "Open"},
                    {"tbSave", "Save"},
@@ -175,7 +180,7 @@ TEST_F(EntryScreenTest, OptionItemsInvertTheirMarks) {
     EXPECT_TRUE(item("mnuwithout4")->isChecked());
 }
 
-TEST_F(EntryScreenTest, TypingAppendsBackspaceRemovesAndEnterMovesAlongTheRow) {
+TEST_F(EntryScreenTest, TypingFillsCellsBackspaceRemovesAndEnterMovesAlongTheRow) {
     choose("mnuNewFile");
     ASSERT_TRUE(entry().isDataEntryLayout());
     EXPECT_EQ(table().row(), 1);
@@ -202,17 +207,18 @@ TEST_F(EntryScreenTest, TypingAppendsBackspaceRemovesAndEnterMovesAlongTheRow) {
     key(Qt::Key_Backspace);
     EXPECT_EQ(cell(1, 4), "");
 
-    // Enter in the last column goes to the number column of the next row; after the last
-    // row it goes to row 1.
+    // Enter in the last column goes to the first data column of the next row; after the
+    // last row it goes to row 1.
     table().setCurrent(1, 42);
     key(Qt::Key_Enter);
     EXPECT_EQ(table().row(), 2);
-    EXPECT_EQ(table().col(), 0);
+    EXPECT_EQ(table().col(), 1);
     table().setCurrent(1000, 42);
     key(Qt::Key_Return);
     EXPECT_EQ(table().row(), 1);
-    EXPECT_EQ(table().col(), 0);
+    EXPECT_EQ(table().col(), 1);
     // The row numbers are not typed into.
+    table().setCurrent(1, 0);
     type(QStringLiteral("x"));
     key(Qt::Key_Backspace);
     EXPECT_EQ(cell(1, 0), "1");
@@ -435,27 +441,30 @@ TEST_F(EntryScreenTest, SelectAllThenCopyGivesTheDataBlockWithoutHeadings) {
     EXPECT_EQ(block.find("Row No"), std::string::npos);
 }
 
-TEST_F(EntryScreenTest, InsertAndRemoveRowKeepTheRowNumbers) {
+// Inserted and removed rows leave the rows numbered, and a full table keeps its 1000 rows.
+TEST_F(EntryScreenTest, InsertAndRemoveRowKeepTheRowsNumbered) {
     choose("mnuNewFile");
     table().setText(5, 1, "fifth");
     table().setCurrent(5, 1);
     choose("mnuEditInsertRow");
-    EXPECT_EQ(table().rows(), 1002);
-    EXPECT_EQ(cell(5, 0), "");
+    EXPECT_EQ(table().rows(), 1001);  // the empty last row gave its place
+    EXPECT_EQ(cell(5, 0), "5");
     EXPECT_EQ(cell(5, 1), "");
-    EXPECT_EQ(cell(6, 0), "5");
+    EXPECT_EQ(cell(6, 0), "6");
     EXPECT_EQ(cell(6, 1), "fifth");
 
     choose("mnuDelete");
-    EXPECT_EQ(table().rows(), 1001);
+    EXPECT_EQ(table().rows(), 1000);
     EXPECT_EQ(cell(5, 1), "fifth");
+    EXPECT_EQ(cell(999, 0), "999");
 
     // The heading row is never removed, and nothing happens on it.
     table().setCurrent(0, 3);
     choose("mnuDelete");
     choose("mnuEditInsertRow");
-    EXPECT_EQ(table().rows(), 1001);
+    EXPECT_EQ(table().rows(), 1000);
     EXPECT_EQ(cell(0, 3), "TiO2    [c]");
+    EXPECT_TRUE(messages.shown.empty());
 
     // A table of the heading row and one data row keeps its row.
     table().setRows(2);
@@ -489,7 +498,7 @@ TEST_F(EntryScreenTest, ShortcutsReachTheCommandsWhileTheScreenIsActive) {
     EXPECT_EQ(cell(1, 1), "");
     QTest::keyClick(&entry(), Qt::Key_P, Qt::ControlModifier);  // Paste
     EXPECT_EQ(cell(1, 1), "Aug");
-    QTest::keyClick(&entry(), Qt::Key_C, Qt::ControlModifier);  // Close
+    QTest::keyClick(&entry(), Qt::Key_W, Qt::ControlModifier);  // Close
     EXPECT_FALSE(entry().isDataEntryLayout());
     EXPECT_EQ(entry().screenTitle(), QStringLiteral("Start-up Screen"));
     EXPECT_EQ(cell(1, 1), "Aug");  // Close keeps the table
@@ -621,27 +630,35 @@ TEST_F(EntryScreenTest, ShortcutsForUndoRedoAndPasteWhileTheScreenIsActive) {
     table().setCurrent(2, 1);
     QTest::keyClick(&entry(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cell(2, 1), "Pig");
-    // The screen's own keys keep their meaning: Ctrl+C closes the table, Ctrl+S saves it.
+    // Ctrl+C copies and Ctrl+W closes the table.
     QTest::keyClick(&entry(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.content, "Pig");
+    EXPECT_TRUE(entry().isDataEntryLayout());
+    QTest::keyClick(&entry(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(entry().isDataEntryLayout());
 }
 
-// A value is corrected in the cell editor; plain typing still appends.
+// A value is corrected in the cell editor; plain typing replaces it.
 TEST_F(EntryScreenTest, TheCellEditorCorrectsAValue) {
     choose("mnuNewFile");
     table().setText(1, 2, "51.5");
     table().setCurrent(1, 2);
     type(QStringLiteral("9"));
-    EXPECT_EQ(cell(1, 2), "51.59");  // appended, as ever
+    EXPECT_EQ(cell(1, 2), "9");  // replaced, as in a spreadsheet
+    type(QStringLiteral("1.59"));
+    EXPECT_EQ(cell(1, 2), "91.59");  // the keys after the first go on with it
     key(Qt::Key_F2);
     ASSERT_TRUE(grid().isEditing());
     QLineEdit* editor = grid().cellEditor();
-    EXPECT_EQ(editor->text(), QStringLiteral("51.59"));
+    EXPECT_EQ(editor->text(), QStringLiteral("91.59"));
     // The editor lies over its cell.
     EXPECT_TRUE(grid().cellRect(1, 2).contains(editor->geometry().center()));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(cell(1, 2), "51.5");
+    EXPECT_EQ(cell(1, 2), "1.5");
     EXPECT_EQ(table().col(), 3);  // Enter moves on as it does while typing
     EXPECT_TRUE(entry().hasUnsavedChanges());
 
@@ -650,7 +667,7 @@ TEST_F(EntryScreenTest, TheCellEditorCorrectsAValue) {
     QTest::keyClick(grid().cellEditor(), Qt::Key_Escape);
     EXPECT_EQ(cell(1, 3), "");
     choose("mnuEditUndo");
-    EXPECT_EQ(cell(1, 2), "51.59");
+    EXPECT_EQ(cell(1, 2), "91.59");
 }
 
 // After New File, Open File and Save As the whole data range is selected; the first keys

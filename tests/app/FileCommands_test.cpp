@@ -240,7 +240,17 @@ TEST_F(FileCommandsTest, SaveAnswerSavesBeforeTheCommandGoesOn) {
     EXPECT_EQ(cell(1, 1), "");
     EXPECT_EQ(readBytes(path).rfind("\"Di\t", 0), 0u);
 
-    // Save answered but the save dialog cancelled: nothing is lost.
+    // The table has its file now: Save writes to it without a dialog.
+    table().setCurrent(1, 1);
+    type(QStringLiteral("Aug"));
+    messages.saveAnswers = {SaveChoice::Save};
+    choose("mnuClear");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(readBytes(path).rfind("\"Aug\t", 0), 0u);
+
+    // Save answered but the save dialog of a table without a file cancelled: nothing is
+    // lost.
+    choose("mnuNewFile");
     table().setCurrent(1, 1);
     type(QStringLiteral("Hd"));
     messages.saveAnswers = {SaveChoice::Save};

@@ -70,6 +70,19 @@ namespace kalvoren {
 namespace {
 
 // A message naming a file is wide enough for the whole path on one line.
+// A dialog starts in the last folder used, with the suggested name there; a suggestion that
+// names its own folder keeps it.
+TEST(FileDialogStart, SuggestedNameGoesInTheLastFolder) {
+    EXPECT_EQ(dialogStartPath(QStringLiteral("/data/probe"), QStringLiteral("analyses.pyx")),
+              QStringLiteral("/data/probe/analyses.pyx"));
+    EXPECT_EQ(dialogStartPath(QStringLiteral("/data/probe"), QStringLiteral("/home/a/cpx.pyx")),
+              QStringLiteral("/home/a/cpx.pyx"));
+    EXPECT_EQ(dialogStartPath(QStringLiteral("/data/probe"), QString()),
+              QStringLiteral("/data/probe"));
+    EXPECT_EQ(dialogStartPath(QString(), QStringLiteral("analyses.pyx")),
+              QStringLiteral("analyses.pyx"));
+}
+
 TEST(MessageBoxes, AreWideEnoughForAPath) {
     testing::widgetApplication();
     const QString path =

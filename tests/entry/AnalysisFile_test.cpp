@@ -320,21 +320,49 @@ TEST(AnalysisFile, CellsHoldingSeparatorsAreReported) {
 TEST(AnalysisFile, TextIsStoredInWindows1252) {
     TempFolder folder;
     CellGrid table = standardTable();
-    table.setText(1, 1, "Mg# \xC2\xB1 Fe");  // "Mg# ± Fe"
-    table.setText(2, 1, "\xCE\xB1-Fe");      // Greek alpha: not in the code page
+    table.setText(1, 1, "Mg# \xC2\xB1 Fe");  // "Mg# ± Fe": in the code page
     const std::string path = folder.file("cp.pyx");
     const AnalysisSave save = saveAnalysisFile(table, path);
     ASSERT_TRUE(save.saved);
-    EXPECT_EQ(save.replacedCharacters, 1u);
-    EXPECT_THAT(save.warning, HasSubstr("1 character was written as \"?\""));
+    EXPECT_FALSE(save.utf8);
+    EXPECT_TRUE(save.warning.empty()) << save.warning;
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.substr(0, 10), "\"Mg# \xB1 Fe\t");
-    EXPECT_NE(bytes.find("\r?-Fe\t"), std::string::npos);
 
     CellGrid loaded = standardTable();
     ASSERT_TRUE(loadAnalysisFile(loaded, path, "").read);
     EXPECT_EQ(loaded.text(1, 1), "Mg# \xC2\xB1 Fe");
-    EXPECT_EQ(loaded.text(2, 1), "?-Fe");
+}
+
+// A character the code page cannot hold is never turned into "?": the whole table goes in
+// UTF-8 behind a byte-order mark, the save says so and names the first such cell, and the
+// file reads back exactly.
+TEST(AnalysisFile, TextOutsideWindows1252IsSavedAsUtf8AndReadBack) {
+    TempFolder folder;
+    CellGrid table = standardTable();
+    table.setText(1, 1, "Mg# \xC2\xB1 Fe");       // ±, in Windows-1252 too
+    table.setText(2, 1, "\xCE\xB1-Fe");           // Greek alpha: not in the code page
+    table.setText(3, 5, "\xE2\x80\x94\xCE\xB2");  // an em dash (in it) and a beta (not)
+    const std::string path = folder.file("utf8.pyx");
+    const AnalysisSave save = saveAnalysisFile(table, path);
+    ASSERT_TRUE(save.saved);
+    EXPECT_TRUE(save.utf8);
+    EXPECT_EQ(save.replacedCharacters, 2u);
+    EXPECT_EQ(save.firstRow, 2);
+    EXPECT_EQ(save.firstCol, 1);
+    EXPECT_THAT(save.warning, HasSubstr("saved as UTF-8 with a byte-order mark"));
+    EXPECT_THAT(save.warning, HasSubstr("row 2, column 1"));
+    const std::string bytes = readBytes(path);
+    EXPECT_EQ(bytes.substr(0, 4), "\xEF\xBB\xBF\"");
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+    EXPECT_NE(bytes.find("\r\xCE\xB1-Fe\t"), std::string::npos);
+
+    CellGrid loaded = standardTable();
+    const AnalysisLoad load = loadAnalysisFile(loaded, path, "");
+    ASSERT_TRUE(load.read);
+    for (int r = 1; r < table.rows(); ++r)
+        for (int c = 1; c < table.cols(); ++c)
+            ASSERT_EQ(loaded.text(r, c), table.text(r, c)) << r << "," << c;
 }
 
 TEST(AnalysisFile, FailedSaveInAMissingFolderReportsAndWritesNothing) {

@@ -230,13 +230,14 @@ TEST_F(ResultsScreenTest, MenusCarryTheirCaptionsAndShortcuts) {
     const Case cases[] = {
         {"mnuEditUndo", "Undo", "Ctrl+Z"},
         {"mnuEditRedo", "Redo", "Ctrl+Shift+Z"},
-        {"mnuEditCut", "Cut", "Ctrl+C"},
-        {"mnuEditCopy", "Copy", "Ctrl+Y"},
-        {"mnuEditPaste", "Paste", "Ctrl+P"},
-        {"mnuEditDelete", "Delete", "Ctrl+D"},
-        {"mnuEditSelectAll", "Select All", "Ctrl+S"},
-        {"mnuExit", "Exit", "Ctrl+E"},
-        {"mnuSEF", "Send Results to Excel (Output.xlsx)", "Ctrl+G"},
+        {"mnuEditCut", "Cut", "Ctrl+X"},
+        {"mnuEditCopy", "Copy", "Ctrl+C"},
+        {"mnuEditPaste", "Paste", "Ctrl+V"},
+        {"mnuEditDelete", "Delete", "Del"},
+        {"mnuEditSelectAll", "Select All", "Ctrl+A"},
+        {"mnuCloseResults", "Close Results Screen", "Ctrl+W"},
+        {"mnuExit", "Exit", "Ctrl+Q"},
+        {"mnuSEF", "Send Results to Excel (Output.xlsx)", "Ctrl+S"},
         {"mnuOEF", "Open Excel File (Output.xlsx)", "Ctrl+H"},
         {"mnuEOX", "Exit Excel File (i.e., Output.xlsx)", ""},
         {"mnuAbaout", "About", ""},
@@ -252,12 +253,16 @@ TEST_F(ResultsScreenTest, MenusCarryTheirCaptionsAndShortcuts) {
         EXPECT_EQ(a->text().remove(QLatin1Char('&')).toStdString(), c.caption) << c.name;
         EXPECT_EQ(a->shortcut().toString().toStdString(), c.shortcut) << c.name;
     }
-    EXPECT_EQ(screen->menuItem("mnuEditPaste")->shortcuts().size(), 2);  // Ctrl+V too
-    EXPECT_EQ(screen->menuItem("mnuEditPaste")->shortcuts()[1], QKeySequence(Qt::CTRL | Qt::Key_V));
-    EXPECT_EQ(screen->menuItem("mnuEditDelete")->shortcuts()[1], QKeySequence(Qt::Key_Delete));
+    // The screen's older keys stay where they clash with nothing.
+    EXPECT_EQ(screen->menuItem("mnuEditPaste")->shortcuts().size(), 2);  // Ctrl+P too
+    EXPECT_EQ(screen->menuItem("mnuEditPaste")->shortcuts()[1], QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(screen->menuItem("mnuEditCopy")->shortcuts()[1], QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(screen->menuItem("mnuEditDelete")->shortcuts()[1],
+              QKeySequence(Qt::CTRL | Qt::Key_D));
+    EXPECT_EQ(screen->menuItem("mnuSEF")->shortcuts()[1], QKeySequence(Qt::CTRL | Qt::Key_G));
     EXPECT_EQ(testing::actionLayout(screen->menu("mnuEdit")->actions()),
               QStringLiteral("mnuEditUndo mnuEditRedo - mnuEditCut mnuEditCopy mnuEditPaste "
-                             "mnuEditDelete mnuEditSelectAll - mnuExit"));
+                             "mnuEditDelete mnuEditSelectAll - mnuCloseResults mnuExit"));
     EXPECT_EQ(
         testing::actionLayout(screen->menu("mnuClass")->actions()),
         QStringLiteral("- mnuQJ - mnuWoEnFs1 mnuWoEnFs2 - mnuQJdAe1 mnuQJdAe2 - mnuWoEnFs3 -"));

@@ -141,3 +141,19 @@ TEST(GridTypingRules, NoControlCharacterEntersACellAndHeadingsAreNotTyped) {
 
 }  // namespace
 }  // namespace kalvoren
+
+#include "platform/grid/BlockText.h"
+
+namespace kalvoren {
+namespace {
+
+// The clipboard of other programs gets the platform's line ends, whatever ended the rows.
+TEST(BlockTextLineEnds, EveryLineEndBecomesThePlatformsOne) {
+    EXPECT_EQ(withLineEnds("a\tb\rc\td", "\n"), "a\tb\nc\td");
+    EXPECT_EQ(withLineEnds("a\r\nb\nc\r", "\r\n"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(withLineEnds("\r\r", "\n"), "\n\n");  // empty rows keep their place
+    EXPECT_EQ(withLineEnds("51.2", "\n"), "51.2");
+}
+
+}  // namespace
+}  // namespace kalvoren

@@ -84,7 +84,7 @@ TEST(GridHistory, EveryEditComesBackExactlyWithItsSelection) {
         {"insert row",
          [](CellGrid& t, MemoryClipboard&) {
              t.setCurrent(2, 1);
-             insertRowAtCurrent(t);
+             insertRowAtCurrent(t, 100);
          }},
         {"remove row",
          [](CellGrid& t, MemoryClipboard&) {
@@ -144,7 +144,7 @@ TEST(GridHistory, StepsUndoInReverseOrderAndANewEditDropsTheRedos) {
     CellGrid t = smallTable();
     GridHistory history(t);
     t.setCurrent(3, 1);
-    history.record([&] { insertRowAtCurrent(t); });
+    history.record([&] { insertRowAtCurrent(t, 100); });
     history.record([&] { t.setText(3, 1, "new row"); });
     t.setCurrent(1, 1);
     history.record([&] { removeCurrentRow(t); });
@@ -168,7 +168,7 @@ TEST(GridHistory, AChangeOutsideAStepMakesItForget) {
     CellGrid t = smallTable();
     GridHistory history(t);
     t.setCurrent(2, 1);
-    history.record([&] { insertRowAtCurrent(t); });
+    history.record([&] { insertRowAtCurrent(t, 100); });
     // A file loaded into the table: taking back the insert would remove a loaded row.
     t.setText(2, 1, "loaded");
     EXPECT_FALSE(history.canUndo());
@@ -195,6 +195,46 @@ TEST(GridHistory, StepsThatChangeNothingAreNotKeptAndTheOldestGoFirst) {
     while (history.undo()) {
     }
     EXPECT_EQ(t.text(1, 1), "4");  // the first five steps were let go
+}
+
+}  // namespace
+}  // namespace kalvoren
+
+namespace kalvoren {
+namespace {
+
+// The mark of a state comes back with the text it stood for, whichever way undo and redo
+// take; a change made behind the history's back, or a joined key, never matches an old mark.
+TEST(GridHistory, TheMarkOfATableComesBackWithItsText) {
+    CellGrid t = smallTable();
+    GridHistory history(t);
+    t.setCurrent(1, 2);
+    const std::uint64_t saved = history.state();
+    EXPECT_TRUE(history.isAt(saved));
+    history.record([&] { t.setText(1, 2, "52.0"); });
+    EXPECT_FALSE(history.isAt(saved));
+    history.undo();
+    EXPECT_TRUE(history.isAt(saved));
+    history.redo();
+    const std::uint64_t edited = history.state();
+    EXPECT_NE(edited, saved);
+    history.undo();
+    history.redo();
+    EXPECT_TRUE(history.isAt(edited));
+
+    // Keys joined to a typing step make another text, so another mark.
+    TypingRun run;
+    history.record([&] { return entryGridKeyPress(t, U'1', &run); },
+                   GridHistory::Joining::TypingInOneCell);
+    const std::uint64_t oneKey = history.state();
+    history.record([&] { return entryGridKeyPress(t, U'2', &run); },
+                   GridHistory::Joining::TypingInOneCell);
+    EXPECT_EQ(t.text(1, 2), "12");
+    EXPECT_EQ(history.undoSteps(), 2u);  // the edit and the run of keys
+    EXPECT_FALSE(history.isAt(oneKey));
+
+    t.setText(2, 2, "behind its back");
+    EXPECT_FALSE(history.isAt(history.state()));
 }
 
 }  // namespace
