@@ -478,6 +478,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         if (const int opxSheet = reader->description().orthopyroxeneSheet; opxSheet >= 0) {
             TableReaderOptions opxOptions;
             opxOptions.sheet = std::to_string(opxSheet + 1);
+            opxOptions.sheetChoice = "named for orthopyroxene, paired with the sheet read";
             opxReader = std::make_unique<TableReader>(options.input, opxOptions);
             if (!opxReader->ok()) {
                 err << "kalvoren-calc: " << opxReader->error() << '\n';

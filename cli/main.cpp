@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
                    "Colour the diagrams' points by a result column, named by its name in "
                    "docs/columns.md or its heading (e.g. TP08_1_CpxOpx_C, PN95-BS-Cpx)");
     app.add_option("--sheet", options.sheet,
-                   "The workbook's sheet to read, by name or number from 1 (default: the active "
-                   "sheet if it holds clinopyroxene oxide headings, else the first that does)");
+                   "The workbook's sheet to read, by name or number from 1 (default: a sheet "
+                   "named for the clinopyroxene or a pyroxene (Cpx, Px, Klinopyroxen, ...), else "
+                   "the active sheet unless it is named for another phase, else the first that "
+                   "holds oxide headings; a sheet named for orthopyroxene is read as one)");
     app.add_option("--header-row", options.headerRow,
                    "The row (line) of the table that holds the headings, from 1 (default: the "
                    "first of the first 30 with three or more oxide headings)")
@@ -50,7 +52,9 @@ int main(int argc, char** argv) {
                  "order, a workbook in the entry table's layout");
     app.add_flag("--keep-empty", options.keepEmpty,
                  "Write an empty result row for each row that is not calculated");
-    app.add_flag("-q,--quiet", options.quiet, "No progress bar and no closing count");
+    app.add_flag("-q,--quiet", options.quiet,
+                 "No progress bar, no description of the table (a workbook's sheet read is still "
+                 "named) and no closing count");
     options.jobs = defaultJobs();
     app.add_option("-j,--jobs", options.jobs,
                    "Threads that calculate (default: the number of processor cores, here " +

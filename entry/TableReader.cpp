@@ -440,7 +440,7 @@ void TableReader::openWorkbook(const TableReaderOptions& options) {
         return named[i].named && named[i].pyroxene == phase;
     };
     if (chosen >= 0) {
-        description_.sheetChoice = "asked for";
+        description_.sheetChoice = options.sheetChoice.empty() ? "asked for" : options.sheetChoice;
     } else {
         // A sheet named for the clinopyroxene (or a pyroxene) that holds oxides, before the
         // active sheet: a workbook of one sheet per phase may have been saved on another.

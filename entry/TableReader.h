@@ -36,6 +36,8 @@ struct TableReaderOptions {
     // the column of this heading (RowPairing); empty: the rows as they are. The reader
     // itself hands on single rows: the importers pair them.
     std::string pairBy;
+    // Why the sheet asked for is read, for the description; empty: "asked for".
+    std::string sheetChoice;
 };
 
 // How the reader took the table.

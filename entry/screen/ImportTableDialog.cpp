@@ -246,6 +246,16 @@ void ImportTableDialog::showImport() {
                                  : QStringLiteral(". %1 rows of other phases are passed over (%2)")
                                        .arg(passedOver))
                     .arg(fromUtf8(phases));
+        if (d.unknownLabels > 0) {
+            QStringList labels;
+            for (const std::string& label : d.unknownLabelsShown)
+                labels << QStringLiteral("\u201C") + fromUtf8(label) + QStringLiteral("\u201D");
+            text += QStringLiteral(
+                        ". %1 rows name no phase the program knows (%2) and are read "
+                        "by their columns")
+                        .arg(d.unknownLabels)
+                        .arg(labels.join(QStringLiteral(", ")));
+        }
         text += QStringLiteral(". %1 cells are not plain numbers%2")
                     .arg(in.noteCount())
                     .arg(in.noteCount() > 0 ? QStringLiteral(" (read by their leading number):")

@@ -106,8 +106,10 @@ TEST(RowPairing, PairsTheRowsOfTwoSheets) {
     ASSERT_EQ(cpx.description().orthopyroxeneSheet, 1);
     TableReaderOptions options;
     options.sheet = "2";
+    options.sheetChoice = "paired";
     TableReader opx(book, options);
     ASSERT_TRUE(opx.ok()) << opx.error();
+    EXPECT_EQ(opx.description().where(), "sheet \"Opx\" (2 of 2, paired), headings in row 1");
     long long unpairedCpx = 0, unpairedOpx = 0;
     const std::vector<InputRow> rows = readPairs({&cpx, &opx}, "Sample", unpairedCpx, unpairedOpx);
     ASSERT_EQ(rows.size(), 1u);

@@ -543,6 +543,23 @@ TEST(TableReaderPhases, RecognisesThePhaseColumnByItsHeading) {
     }
 }
 
+// A `Mineral` text that names no phase the reader knows: the row is read by its columns,
+// and the text is listed.
+TEST(TableReaderPhases, ReadsARowOfAnUnknownPhaseLabelByItsColumns) {
+    TempFolder folder;
+    const std::string path = folder.file("unknown.csv");
+    writeBytes(path, "Mineral," + kHeadings + "\nunknown grain," + kAugite + "\n?," + kDiopside +
+                         "\nCpx," + kAugite + "\n");
+    const Read r = readTable(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0].phase, RowPhase::Unlabelled);
+    EXPECT_EQ(r.rows[0].phaseLabel, "unknown grain");
+    EXPECT_EQ(r.description.unknownLabels, 2);
+    EXPECT_EQ(r.description.unknownLabelsShown, (std::vector<std::string>{"unknown grain", "?"}));
+    EXPECT_EQ(r.description.passedOverRows(), 0);
+}
+
 // A point comment that begins with phase words is the phase column (and still names the
 // samples); a comment column of free texts is not.
 TEST(TableReaderPhases, TakesACommentColumnOfPhaseWordsForThePhases) {

@@ -410,8 +410,8 @@ TEST_F(HelpGuide, NamesEveryOptionDataFileDiagramAndPublication) {
     }
     EXPECT_TRUE(
         text.contains(QStringLiteral("kalvoren-calc [--mark NAME]... [-o FILE] [--grid-headings] "
-                                     "[--sheet NAME|N] [--header-row N] [--plot-data DIR] "
-                                     "[--diagrams DIR]")));
+                                     "[--sheet NAME|N] [--header-row N] [--pair-by COLUMN] "
+                                     "[--plot-data DIR] [--diagrams DIR]")));
 }
 
 // ---------------------------------------------------------------- pictures and desktop files
