@@ -124,6 +124,7 @@ char* writeEmpty(char* p, RowBlock& block, std::size_t count) {
 }
 
 constexpr std::size_t kOpx = kFirstOpxColumn;
+constexpr std::size_t kPressure = resultColumn("P_kbar");
 constexpr std::size_t kPair = kFirstPairColumn;
 constexpr std::size_t kAfterPair = kLastPairColumn + 1;
 constexpr std::size_t kEnd = kResultColumnTable.size();
@@ -132,6 +133,17 @@ constexpr std::size_t kEnd = kResultColumnTable.size();
 
 void appendResultRow(std::string& out, const RowResult& row) {
     RowBlock block(out);
+    if (row.opxOnly) {
+        // No clinopyroxene: its part is empty but for the row's P and T; the pair
+        // results are blank in the row, the Ca-in-Opx temperatures are not.
+        // A TAB for each empty column after the first, which has none.
+        char* p = writeEmpty(block.begin(), block, kPressure - 1);
+        p = writeColumns<kPressure, kPressure + 2>(p, block, row);
+        p = writeEmpty(p, block, kOpx - 1 - (kPressure + 2));
+        p = writeColumns<kOpx - 1, kEnd>(p, block, row);
+        block.flush(p);
+        return;
+    }
     char* p = writeColumns<0, kOpx>(block.begin(), block, row);
     if (!row.input.hasOpx) {
         // The Opx sample name is shown as entered; the rest of the Opx part stays empty.
