@@ -275,6 +275,8 @@ void noteMethodsWithoutValue(RowResult& row, const CpxThermobarometry* unchecked
             {Thermobarometer::TDN82, t.TDN82},         {Thermobarometer::TMZ91, t.TMZ91}};
         for (const auto& [method, q] : cpx)
             if (q.isBlank()) bits |= methodBit(method);
+        // The Cr-in-Cpx barometer needs Cr: without it the row lacks what it needs.
+        if (!(row.input.cpx[OxideKind::Cr2O3] > 0.0)) bits &= ~methodBit(Thermobarometer::PNT00);
     }
     if (row.input.hasOpx) {
         const bool pairKept = !row.opxOnly && pairResultsKept(row.cls, row.checks);

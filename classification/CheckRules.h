@@ -113,7 +113,7 @@ inline constexpr std::array<CheckCodeInfo, kCheckCodeCount> kCodes{{
     {CaTemperaturesDisagree, "CA_T_DISAGREE", Pair, "the Cpx and the Opx may not be in equilibrium, or the Cpx is rich in Na, which biases the two-pyroxene value upwards (Nimis and Grütter 2010)"},
     {NotPyroxene,    "NOT_PYROXENE",     CpxAnalysis, "not a pyroxene analysis: another phase fits its stoichiometry better"},
     {CpxIsMgFePyroxene, "CPX_IS_MGFE_PX", CpxAnalysis, "an enstatite or ferrosilite (a Mg-Fe pyroxene, as an orthopyroxene is): the clinopyroxene methods do not apply to it; enter it as the orthopyroxene"},
-    {NoValue,        "NO_VALUE",         Method, "the formula has no value for this analysis (a logarithm or root of a number out of range, a division by zero, an iteration that did not settle, or a temperature below 0 °C); the result is blank"},
+    {NoValue,        "NO_VALUE",         Method, "the formula has no value for this analysis (a logarithm or root of a number out of range, a division by zero, an iteration that did not settle), or one outside what the method itself keeps (a temperature below 0 °C, PM84 outside 0-80 kbar); the result is blank"},
     {PairBlanked,    "PAIR_BLANKED",     Pair, "the two-pyroxene and Ca-in-Opx methods serve a Ca-Mg-Fe clinopyroxene with an orthopyroxene (Wo < Fs), and the results of this pair are left blank"},
 }};
 
