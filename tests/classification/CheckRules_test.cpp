@@ -546,9 +546,11 @@ TEST(RealRows, EachIsFlaggedWithTheRightSentence) {
     } expected[] = {
         {"Thorn 2026 D6 1 s.d.", {CheckCode::TotalLow}},
         {"Grove 1982 79-20e 7", {CheckCode::TotalLow}},
-        {"Sisson 1993 79-35g#6 olivine", {CheckCode::CationsHigh, CheckCode::TSite}},
+        {"Sisson 1993 79-35g#6 olivine",
+         {CheckCode::CationsHigh, CheckCode::TSite, CheckCode::NotPyroxene}},
         {"Sisson 1993 79-35g#6 glass", {CheckCode::CationsLow}},
-        {"Alonso-Perez 2009 RP62A opx", {CheckCode::NoPyroxeneTemperature}},
+        {"Alonso-Perez 2009 RP62A opx",
+         {CheckCode::NoPyroxeneTemperature, CheckCode::CpxIsMgFePyroxene}},
         {"Baker 1987 1008", {CheckCode::NoPyroxeneTemperature}},
     };
     for (const auto& e : expected) {
@@ -565,6 +567,10 @@ TEST(RealRows, EachIsFlaggedWithTheRightSentence) {
                 0.0667 + 0.1002 + 0.2839 + 0.0051 + 0.3234 + 0.0108 + 0.0148 + 0.1526 + 0.1797 +
                     0.0304 + 0.0475,
                 1e-9);
+    // The olivine's sentence names the phase it fits better.
+    EXPECT_NE(rowCheckSentences(bySample(sink.rows, "Sisson 1993 79-35g#6 olivine"))
+                  .find("fits olivine better"),
+              std::string::npos);
     // The runaway TDN82 is flagged and blank in the row; the sentence gives the value.
     const RowResult& baker = bySample(sink.rows, "Baker 1987 1008");
     EXPECT_TRUE(baker.cpxResults.temperatures.TDN82.isBlank());
