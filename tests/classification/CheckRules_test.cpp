@@ -230,6 +230,16 @@ const std::vector<Case> kCases = {
     {"no Opx: its zero total is not tested",
      cpx([](RowResult& r) { r.opx.formula.oxideTotal = 0.0; }), OpxTotalLow, false},
 
+    // Blank results that have a reason to give.
+    {"no value from TDN82",
+     cpx([](RowResult& r) { r.methodsWithoutValue = methodBit(Thermobarometer::TDN82); }), NoValue,
+     true},
+    {"pair results kept", pair([](RowResult&) {}), PairBlanked, false},
+    {"pair of a Ca-Na Cpx", pair([](RowResult& r) { r.cls.group = PyroxeneGroup::CaNa; }),
+     PairBlanked, true},
+    {"pair whose Opx has Wo >= Fs", pair([](RowResult& r) { r.checks.opxCheck = " "; }),
+     PairBlanked, true},
+
     // Temperatures no pyroxene reaches, from any thermometer.
     {"TDN82 2180 C", cpx([](RowResult& r) { r.cpxResults.temperatures.TDN82 = 2180.0; }),
      NoPyroxeneTemperature, false},
