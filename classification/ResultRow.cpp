@@ -134,11 +134,10 @@ constexpr std::size_t kEnd = kResultColumnTable.size();
 void appendResultRow(std::string& out, const RowResult& row) {
     RowBlock block(out);
     if (row.opxOnly) {
-        // No clinopyroxene: its part is empty but for the row's P and T; the pair
-        // results are blank in the row, the Ca-in-Opx temperatures are not.
-        // A TAB for each empty column after the first, which has none.
-        char* p = writeEmpty(block.begin(), block, kPressure - 1);
-        p = writeColumns<kPressure, kPressure + 2>(p, block, row);
+        // No clinopyroxene: what was entered for it (sample, oxides) and the row's P and T
+        // stand, its calculated part is empty; the pair results are blank in the row, the
+        // Ca-in-Opx temperatures are not.
+        char* p = writeColumns<0, kPressure + 2>(block.begin(), block, row);
         p = writeEmpty(p, block, kOpx - 1 - (kPressure + 2));
         p = writeColumns<kOpx - 1, kEnd>(p, block, row);
         block.flush(p);

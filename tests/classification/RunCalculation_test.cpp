@@ -143,10 +143,11 @@ TEST(RunCalculation, CalculatesAnOrthopyroxeneAlone) {
         }
     }
     ASSERT_EQ(f.size(), static_cast<std::size_t>(kResultColumns));
-    for (int c = 0; c < resultColumn("Sample_Opx"); ++c) {
-        if (c == resultColumn("P_kbar") || c == resultColumn("T_C")) continue;
+    // The Cpx as entered (nothing: its oxides show 0), then its calculated part empty.
+    EXPECT_EQ(f[resultColumn("Sample_Cpx")], "");
+    EXPECT_EQ(f[resultColumn("SiO2_Cpx")], "0");
+    for (int c = resultColumn("Si_T_Cpx"); c < resultColumn("Sample_Opx"); ++c)
         EXPECT_EQ(f[static_cast<std::size_t>(c)], "") << kResultColumnTable[c].name;
-    }
     EXPECT_EQ(f[resultColumn("P_kbar")], "20");
     EXPECT_EQ(f[resultColumn("Sample_Opx")], "opx 1");
     EXPECT_EQ(f[resultColumn("Si_T_Opx")], "2.0000");
