@@ -111,6 +111,19 @@ TEST(NotPyroxeneCheck, NamesThePhaseAndTheLabel) {
     RowInput di;
     di.cpx = formula({{K::CaO, 1}, {K::MgO, 1}, {K::SiO2, 2}});
     EXPECT_FALSE(calculated(di).failedChecks.failed(CheckCode::NotPyroxene));
+
+    // A row with an "orthopyroxene" alone is tested on its Opx: Mg2SiO4 is an olivine.
+    RowInput ol;
+    ol.opx = formula({{K::MgO, 2}, {K::SiO2, 1}});
+    ol.hasOpx = true;
+    RowResult olRow = calculated(ol);
+    olRow.phaseLabel = "opx 3";
+    ASSERT_TRUE(olRow.opxOnly);
+    EXPECT_TRUE(olRow.failedChecks.failed(CheckCode::NotPyroxene));
+    EXPECT_NE(rowCheckSentences(olRow).find("Labelled \"opx 3\", but it fits olivine better: "
+                                            "0.75 apfu"),
+              std::string::npos)
+        << rowCheckSentences(olRow);
 }
 
 TEST(MgFePyroxeneCheck, AnEnstatiteInTheCpxSlot) {
