@@ -98,7 +98,7 @@ docs: build
 # help guide's lines. The lines come from the table the program is built with, so the
 # tool runs again after the rebuild; a test fails while any of the three is out of date.
 ACCURACY = $(BUILD_DIR)/tools/accuracy/kalvoren-accuracy tests/data/experiments docs/accuracy.md \
-	classification/MeasuredAccuracy.h docs/help/index.html
+	classification/MeasuredAccuracy.h docs/help/index.html tests/data/phases/labelled_phases.csv
 accuracy: build
 	@$(ACCURACY)
 	@cmake --build $(BUILD_DIR) -j $(JOBS) >/dev/null

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "classification/CheckRules.h"
 #include "entry/screen/EntryScreen.h"
 #include "results/AboutBox.h"
 #include "results/HelpGuide.h"
@@ -24,7 +25,8 @@ class DesktopProgram::ResultsScreenSink final : public ResultSink {
     void appendResultRow(std::string_view rowText, const RowResult& row) override {
         codes_.clear();
         row.failedChecks.appendCodesText(codes_);
-        program_.loadResultsScreen().appendResultRow(rowText, codes_);
+        program_.loadResultsScreen().appendResultRow(
+            rowText, codes_, codes_.empty() ? std::string() : rowCheckSentences(row));
     }
 
   private:

@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 #include <utility>
 
 #include "classification/HelpText.h"
+#include "classification/PhaseFit.h"
 #include "engine/NumberFormat.h"
 #include "engine/OxideKind.h"
 
@@ -162,7 +164,153 @@ std::string methodsText(const CheckRule& rule) {
     return out;
 }
 
+// Where the row holds each thermometer's result; nullptr for a barometer.
+Quantity* temperatureOf(Thermobarometer t, RowResult& r) {
+    CpxTemperatures& c = r.cpxResults.temperatures;
+    TwoPyroxeneResults& p = r.pairResults.pair;
+    OpxTemperatures& o = r.pairResults.opx;
+    switch (t) {
+        case Thermobarometer::TBM8586Cpx:
+            return &c.TBM8586;
+        case Thermobarometer::TNT00:
+            return &c.TNT00;
+        case Thermobarometer::TP08Eq32d:
+            return &c.TP08Eq32d;
+        case Thermobarometer::TDN82:
+            return &c.TDN82;
+        case Thermobarometer::TMZ91:
+            return &c.TMZ91;
+        case Thermobarometer::TWB73:
+            return &p.TWB73;
+        case Thermobarometer::TW77:
+            return &p.TW77;
+        case Thermobarometer::TNB_A1_84:
+            return &p.TNB_A1_84;
+        case Thermobarometer::TNB_A2_84:
+            return &p.TNB_A2_84;
+        case Thermobarometer::TNB_B1_84:
+            return &p.TNB_B1_84;
+        case Thermobarometer::TNB_B2_84:
+            return &p.TNB_B2_84;
+        case Thermobarometer::TN85:
+            return &p.TN85;
+        case Thermobarometer::TBM8586Pair:
+            return &p.TBM8586;
+        case Thermobarometer::TCL_A_88:
+            return &p.TCL_A_88;
+        case Thermobarometer::TCL_B_88:
+            return &p.TCL_B_88;
+        case Thermobarometer::TSJ_1_89:
+            return &p.TSJ_1_89;
+        case Thermobarometer::TSJ_2_89:
+            return &p.TSJ_2_89;
+        case Thermobarometer::TBK90CaInOpxCpx:
+            return &p.TBK90CaInOpxCpx;
+        case Thermobarometer::TBK90NaInOpxCpx:
+            return &p.TBK90NaInOpxCpx;
+        case Thermobarometer::TT98:
+            return &p.TT98;
+        case Thermobarometer::TP1_08:
+            return &p.TP1_08;
+        case Thermobarometer::TP2_08:
+            return &p.TP2_08;
+        case Thermobarometer::TBK90CaInOpx:
+            return &o.TBK90CaInOpx;
+        case Thermobarometer::TNG10CaInOpx:
+            return &o.TNG10CaInOpx;
+        default:
+            return nullptr;
+    }
+}
+
+// The row's own part of a check's sentence, where the check knows one.
+std::string rowDetail(CheckCode code, const RowResult& row) {
+    std::string out;
+    if (code == CheckCode::NoPyroxeneTemperature) {
+        for (const ThermobarometerInfo& t : kThermobarometers) {
+            if (!(row.impossibleTemperatures & methodBit(t.id))) continue;
+            out += out.empty() ? " " : "; ";
+            out += std::string(t.label) + " gave " +
+                   formatFixed(row.impossibleTemperatureGiven[static_cast<std::size_t>(t.id)], 0) +
+                   " °C";
+        }
+        if (!out.empty()) out += ", left blank.";
+    } else if (code == CheckCode::NoValue) {
+        for (const ThermobarometerInfo& t : kThermobarometers)
+            if (row.methodsWithoutValue & methodBit(t.id))
+                out += (out.empty() ? " No value from " : ", ") + std::string(t.label);
+        if (!out.empty()) out += ".";
+    } else if (code == CheckCode::NotPyroxene) {
+        const PhaseFit fit = fitPhases(row.opxOnly ? row.input.opx : row.input.cpx);
+        if (!fit.valid) return out;
+        if (!row.phaseLabel.empty())
+            out += " Labelled \"" + row.phaseLabel + "\", but it";
+        else
+            out += " It";
+        out += " fits " + std::string(fit.nearestPhase) +
+               " better: " + formatFixed(fit.pyroxeneMisfit, 2) +
+               " apfu from a pyroxene's stoichiometry, " + formatFixed(fit.nearestMisfit, 2) +
+               " from " + std::string(fit.nearestPhase) + "'s.";
+    }
+    return out;
+}
+
 }  // namespace
+
+static_assert(kThermobarometers.size() <=
+              std::tuple_size_v<decltype(RowResult::impossibleTemperatureGiven)>);
+
+void noteMethodsWithoutValue(RowResult& row, const CpxThermobarometry* unchecked) {
+    std::uint64_t bits = 0;
+    if (unchecked != nullptr) {
+        // The Cpx results before their own tests: a blank there is the formula's.
+        const CpxPressures& p = unchecked->pressures;
+        const CpxTemperatures& t = unchecked->temperatures;
+        const std::pair<Thermobarometer, Quantity> cpx[] = {
+            {Thermobarometer::PN95BS, p.PN95BS},       {Thermobarometer::PNU98BA, p.PNU98BA},
+            {Thermobarometer::PNU98BH, p.PNU98BH},     {Thermobarometer::PN99TH, p.PN99TH},
+            {Thermobarometer::PN99MA, p.PN99MA},       {Thermobarometer::PNT00, p.PNT00},
+            {Thermobarometer::PP08Eq32a, p.PP08Eq32a}, {Thermobarometer::TBM8586Cpx, t.TBM8586},
+            {Thermobarometer::TNT00, t.TNT00},         {Thermobarometer::TP08Eq32d, t.TP08Eq32d},
+            {Thermobarometer::TDN82, t.TDN82},         {Thermobarometer::TMZ91, t.TMZ91}};
+        for (const auto& [method, q] : cpx)
+            if (q.isBlank()) bits |= methodBit(method);
+        // The Cr-in-Cpx barometer needs Cr: without it the row lacks what it needs.
+        if (!(row.input.cpx[OxideKind::Cr2O3] > 0.0)) bits &= ~methodBit(Thermobarometer::PNT00);
+    }
+    if (row.input.hasOpx) {
+        const bool pairKept = !row.opxOnly && pairResultsKept(row.cls, row.checks);
+        for (const ThermobarometerInfo& t : kThermobarometers) {
+            if (t.needs != Needs::Pair) continue;
+            const bool opxOwn =
+                t.id == Thermobarometer::TBK90CaInOpx || t.id == Thermobarometer::TNG10CaInOpx;
+            if ((pairKept || (row.opxOnly && opxOwn)) && resultOf(t.id, row).isBlank())
+                bits |= methodBit(t.id);
+        }
+    }
+    row.methodsWithoutValue = bits;
+}
+
+void setAsideImpossibleTemperatures(RowResult& row) {
+    const double limit = rowRule(CheckCode::NoPyroxeneTemperature).high;
+    for (const ThermobarometerInfo& t : kThermobarometers) {
+        Quantity* q = temperatureOf(t.id, row);
+        if (q == nullptr || !(*q > limit)) continue;
+        row.impossibleTemperatures |= methodBit(t.id);
+        row.impossibleTemperatureGiven[static_cast<std::size_t>(t.id)] = q->value();
+        *q = Quantity::blank();
+    }
+}
+
+std::string rowCheckSentences(const RowResult& row) {
+    std::string out;
+    for (const CheckCodeInfo& info : kCheckCodes) {
+        if (!row.failedChecks.failed(info.code)) continue;
+        if (!out.empty()) out += '\n';
+        out += std::string(info.name) + ": " + checkSentence(info.code) + rowDetail(info.code, row);
+    }
+    return out;
+}
 
 namespace check_values {
 
@@ -182,6 +330,12 @@ Quantity mostCationsPerSixOxygens(const Analysis& analysis) {
 Quantity fewestCationsPerSixOxygens(const Analysis& analysis) {
     if (!ironIsEstimable(analysis)) return mostCationsPerSixOxygens(analysis);
     return cationsPerSixOxygens(analysis, 0.0, analysis[OxideKind::FeO] * kFe2O3PerFeO);
+}
+
+Quantity notPyroxeneMisfit(const Analysis& analysis) {
+    const PhaseFit fit = fitPhases(analysis);
+    if (!fit.valid) return Quantity::blank();
+    return fit.nearestMisfit < fit.pyroxeneMisfit ? fit.pyroxeneMisfit : 0.0;
 }
 
 Quantity kdFeMg(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx) {
@@ -214,6 +368,12 @@ RowChecks checkRow(const RowResult& row) {
     RowChecks checks;
     const MethodResults results(row);
     applyRules(checks, row, results, std::make_index_sequence<kCheckRules.size()>());
+    if (row.opxOnly) {
+        // There is no clinopyroxene to test.
+        for (const CheckCodeInfo& c : kCheckCodes)
+            if (c.kind == CheckKind::CpxAnalysis && c.code != CheckCode::NotPyroxene)
+                checks.pass(c.code);
+    }
     return checks;
 }
 

@@ -6,6 +6,7 @@
 // a row must look like an equilibrium pair. docs/methods.md cites every source in full.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -68,6 +69,9 @@ Quantity totalWithEstimatedFe2O3(const Analysis& analysis, const PyroxeneCalcula
 // estimate is made, and both are the sum of the iron as entered.
 Quantity mostCationsPerSixOxygens(const Analysis& analysis);
 Quantity fewestCationsPerSixOxygens(const Analysis& analysis);
+// The misfit of the analysis from a pyroxene's stoichiometry (PhaseFit.h) when another
+// phase fits better, else 0; blank without oxygens.
+Quantity notPyroxeneMisfit(const Analysis& analysis);
 // (Fe/Mg) of the Cpx over (Fe/Mg) of the Opx, all iron counted as Fe2+.
 Quantity kdFeMg(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx);
 }  // namespace check_values
@@ -107,6 +111,10 @@ inline constexpr std::array<CheckCodeInfo, kCheckCodeCount> kCodes{{
     {TBK90Range,     "TBK90_RANGE",      Method, "outside the experiments the thermometers were calibrated on"},
     {KdFeMg,         "KD_FEMG",          Pair, "the Cpx and the Opx may not be in equilibrium (subsolidus pairs give lower values, about 0.7)"},
     {CaTemperaturesDisagree, "CA_T_DISAGREE", Pair, "the Cpx and the Opx may not be in equilibrium, or the Cpx is rich in Na, which biases the two-pyroxene value upwards (Nimis and Grütter 2010)"},
+    {NotPyroxene,    "NOT_PYROXENE",     CpxAnalysis, "not a pyroxene analysis: another phase fits its stoichiometry better"},
+    {CpxIsMgFePyroxene, "CPX_IS_MGFE_PX", CpxAnalysis, "an enstatite or ferrosilite (a Mg-Fe pyroxene, as an orthopyroxene is): the clinopyroxene methods do not apply to it; enter it as the orthopyroxene"},
+    {NoValue,        "NO_VALUE",         Method, "the formula has no value for this analysis (a logarithm or root of a number out of range, a division by zero, an iteration that did not settle), or one outside what the method itself keeps (a temperature below 0 °C, PM84 outside 0-80 kbar); the result is blank"},
+    {PairBlanked,    "PAIR_BLANKED",     Pair, "the two-pyroxene and Ca-in-Opx methods serve a Ca-Mg-Fe clinopyroxene with an orthopyroxene (Wo < Fs), and the results of this pair are left blank"},
 }};
 
 // The thresholds, one row each. Sources in short; docs/methods.md gives them in full.
@@ -130,6 +138,20 @@ inline constexpr std::array kRules{
     CheckRule{MSites, Value, "Cpx M1 + M2 sum", " apfu", 1.990, kNoBound,
         "Nimis and Taylor 2000, p. 548", 0,
         [](R r) { return r.cpx.sites.M1_Total + r.cpx.sites.M2_Total; }},
+    // 0.11 apfu: the least that leaves at most 1 % of the labelled pyroxenes of the part of
+    // the compilation set aside for it (docs/accuracy.md) flagged.
+    CheckRule{NotPyroxene, Value, "misfit of the Cpx (of the Opx in a row without Cpx) from pyroxene stoichiometry, where another phase fits better", " apfu", -kNoBound, 0.11,
+        "the phases' formulas on 6 oxygens (Deer, Howie and Zussman 2013); tolerance set on the LEPR phases (docs/accuracy.md)", 0,
+        [](R r) { return check_values::notPyroxeneMisfit(r.opxOnly ? r.input.opx : r.input.cpx); }},
+    CheckRule{CpxIsMgFePyroxene, Value, "Wo of a Ca-Mg-Fe Cpx", " %", 5.0, kNoBound,
+        "Morimoto et al. 1988: below Wo 5 the Mg-Fe pyroxenes enstatite and ferrosilite", 0,
+        [](R r) { return r.cls.isCaMgFe() ? kResultColumnTable[resultColumn("Wo_Cpx")].number(r) : Quantity::blank(); }},
+    CheckRule{NoValue, Value, "methods without a value though the row holds what they need", "", -kNoBound, 0.0,
+        "the methods' formulas (docs/methods.md)", 0,
+        [](R r) { return Quantity(static_cast<double>(std::popcount(r.methodsWithoutValue))); }},
+    CheckRule{PairBlanked, Value, "a pair whose Cpx is not a Ca-Mg-Fe pyroxene or whose Opx has Wo ≥ Fs", "", -kNoBound, 0.0,
+        "the pair results' own condition (Chk for Opx)", 0,
+        [](R r) { return Quantity(r.input.hasOpx && !r.opxOnly && !pairResultsKept(r.cls, r.checks) ? 1.0 : 0.0); }},
     CheckRule{OpxTotalLow, Value, "Opx oxide total (with the estimated Fe2O3)", " wt%", 98.0, kNoBound,
         "the analysis filter of Nimis's CpxBar, applied to the Opx", 0,
         [](R r) { return r.input.hasOpx ? check_values::totalWithEstimatedFe2O3(r.input.opx, r.opx) : Quantity::blank(); }},
@@ -231,6 +253,21 @@ static_assert([] {
 
 // Every check on one calculated row.
 RowChecks checkRow(const RowResult& row);
+
+// Notes the methods whose formula gave no value although the row holds what they need:
+// the Cpx methods blank in `unchecked` (their results before their own tests; none for a
+// row without a Cpx) and the pair methods blank in a pair whose results stand. Before
+// checkRow.
+void noteMethodsWithoutValue(RowResult& row, const CpxThermobarometry* unchecked);
+
+// Blanks every temperature of the row above the NO_PYROXENE_T limit, keeping the value
+// the formula gave in `impossibleTemperatures` for the sentence; after checkRow, which
+// flags them. No output then shows a temperature no pyroxene has.
+void setAsideImpossibleTemperatures(RowResult& row);
+
+// The sentences of the checks the row failed, one per line, each followed by what the
+// row itself gave where the check knows it ("TDN82-Cpx gave 206,752 °C").
+std::string rowCheckSentences(const RowResult& row);
 
 // The sentence of a check: its rules with their ranges and sources, and what a failure
 // suggests.

@@ -42,9 +42,10 @@ struct InputRow {
     RowPhase phase = RowPhase::Unlabelled;
     std::string phaseLabel{};  // the label as the table wrote it ("grt 1"), empty when none
 
-    // A row whose Cpx SiO2 reads as 0 holds no analysis: it is not calculated, and its
-    // notes are not reported.
-    bool isAnalysis() const { return !(values.cpx[OxideKind::SiO2] == 0.0); }
+    // A row whose Cpx SiO2 reads as 0 and that holds no orthopyroxene (an Opx SiO2 above
+    // 0) holds no analysis: it is not calculated, and its notes are not reported. A row
+    // with an orthopyroxene alone is calculated as one.
+    bool isAnalysis() const { return !(values.cpx[OxideKind::SiO2] == 0.0) || values.hasOpx; }
 };
 
 // The rows to calculate, in input order.

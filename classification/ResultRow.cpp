@@ -124,6 +124,7 @@ char* writeEmpty(char* p, RowBlock& block, std::size_t count) {
 }
 
 constexpr std::size_t kOpx = kFirstOpxColumn;
+constexpr std::size_t kPressure = resultColumn("P_kbar");
 constexpr std::size_t kPair = kFirstPairColumn;
 constexpr std::size_t kAfterPair = kLastPairColumn + 1;
 constexpr std::size_t kEnd = kResultColumnTable.size();
@@ -132,6 +133,16 @@ constexpr std::size_t kEnd = kResultColumnTable.size();
 
 void appendResultRow(std::string& out, const RowResult& row) {
     RowBlock block(out);
+    if (row.opxOnly) {
+        // No clinopyroxene: what was entered for it (sample, oxides) and the row's P and T
+        // stand, its calculated part is empty; the pair results are blank in the row, the
+        // Ca-in-Opx temperatures are not.
+        char* p = writeColumns<0, kPressure + 2>(block.begin(), block, row);
+        p = writeEmpty(p, block, kOpx - 1 - (kPressure + 2));
+        p = writeColumns<kOpx - 1, kEnd>(p, block, row);
+        block.flush(p);
+        return;
+    }
     char* p = writeColumns<0, kOpx>(block.begin(), block, row);
     if (!row.input.hasOpx) {
         // The Opx sample name is shown as entered; the rest of the Opx part stays empty.

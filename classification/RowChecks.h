@@ -36,8 +36,12 @@ enum class CheckCode : std::uint8_t {
     TBK90Range,
     KdFeMg,
     CaTemperaturesDisagree,
+    NotPyroxene,
+    CpxIsMgFePyroxene,
+    NoValue,
+    PairBlanked,
 };
-inline constexpr int kCheckCodeCount = static_cast<int>(CheckCode::CaTemperaturesDisagree) + 1;
+inline constexpr int kCheckCodeCount = static_cast<int>(CheckCode::PairBlanked) + 1;
 
 // The column that follows the 211 result columns wherever results are shown: its heading
 // on the results screen, in the exported workbook and in output with the screen's
@@ -54,6 +58,7 @@ class RowChecks {
     bool failed(CheckCode code) const { return (bits_ >> static_cast<unsigned>(code)) & 1U; }
     bool anyFailed() const { return bits_ != 0; }
     void fail(CheckCode code) { bits_ |= std::uint32_t{1} << static_cast<unsigned>(code); }
+    void pass(CheckCode code) { bits_ &= ~(std::uint32_t{1} << static_cast<unsigned>(code)); }
 
     // Adds one to the count of each code that failed, in a table of counts by code.
     template <class Counts>

@@ -1,6 +1,10 @@
 #pragma once
 // All results of one entry row, before formatting.
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "classification/CpxThermobarometry.h"
 #include "classification/ModifierSet.h"
 #include "classification/PairThermobarometry.h"
@@ -19,8 +23,12 @@ struct RowResult {
     // a row's time.
     RowResult(RowInput input, CalcOptions& options);
 
-    int inputRow = 0;  // the row of the input these results belong to (InputRow::number)
+    int inputRow = 0;        // the row of the input these results belong to (InputRow::number)
+    std::string phaseLabel;  // the phase the table named for the row (InputRow::phaseLabel)
     RowInput input;
+    // An orthopyroxene alone (no Cpx SiO2): the row holds its part and the Ca-in-Opx
+    // temperatures; the clinopyroxene part and the pair results are blank.
+    bool opxOnly = false;
     PyroxeneCalculation cpx;
     PyroxeneCalculation opx;      // meaningful only when input.hasOpx
     LindsleyProjection lindsley;  // only when input.hasOpx
@@ -30,6 +38,14 @@ struct RowResult {
     PairThermobarometry pairResults;  // blank unless kept
     PyroxeneChecks checks;
     RowChecks failedChecks;  // the checks of CheckRules.h that the row failed
+    // The methods whose formula gave no value although the row holds what they need (bits
+    // by Thermobarometer): a logarithm or root out of range, a division by zero, an
+    // iteration that did not settle.
+    std::uint64_t methodsWithoutValue = 0;
+    // The temperatures a formula gave above what any pyroxene reaches: they are blank in
+    // the row and kept here for the check's sentence (bits and values by Thermobarometer).
+    std::uint64_t impossibleTemperatures = 0;
+    std::array<double, 40> impossibleTemperatureGiven{};
 };
 
 }  // namespace kalvoren

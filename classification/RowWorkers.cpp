@@ -58,6 +58,7 @@ void calculateBlock(Block& block, CalcOptions& options) {
         // kilobytes per row, about a twentieth of a worker's time.
         result.emplace(std::move(block.rows[i].values), options);
         result->inputRow = block.rows[i].number;
+        result->phaseLabel = block.rows[i].phaseLabel;
         appendResultRow(block.text, *result);
         block.ends.push_back(block.text.size());
     }

@@ -9,6 +9,7 @@
 #include "classification/PyroxeneClass.h"
 #include "classification/ResultRow.h"
 #include "classification/RowWorkers.h"
+#include "engine/OxideKind.h"
 #include "engine/PyroxeneCalculation.h"
 
 namespace kalvoren {
@@ -25,19 +26,60 @@ void reconcileOptions(OptionStore& store) {
         store.setMarked(Option::fe3Droop, false);
 }
 
+namespace {
+
+bool holdsOnlyAnOrthopyroxene(const RowInput& in) {
+    return in.hasOpx && !(in.cpx[OxideKind::SiO2] != 0.0);
+}
+
+// Every single-clinopyroxene result blank: a row without a clinopyroxene has none.
+CpxThermobarometry blankCpxResults() {
+    CpxThermobarometry r;
+    CellVolumes& v = r.volumes;
+    CpxPressures& p = r.pressures;
+    CpxTemperatures& t = r.temperatures;
+    for (Quantity* q :
+         {&v.Vcell,       &v.VM1,       &v.VcellCorrBH, &v.VM1CorrBH,  &v.VcellCorrTH, &v.VM1CorrTH,
+          &v.VcellCorrMA, &v.VM1CorrMA, &v.VM1Range,    &v.VcellRange, &p.PN95BS,      &p.PNU98BA,
+          &p.PNU98BH,     &p.PN99TH,    &p.PN99MA,      &p.PNT00,      &p.PP08Eq32a,   &t.TBM8586,
+          &t.TNT00,       &t.TP08Eq32d, &t.TDN82,       &t.TMZ91})
+        *q = Quantity::blank();
+    return r;
+}
+
+}  // namespace
+
 // The orthopyroxene is calculated before the clinopyroxene's class and thermobarometry,
 // which read no option, so the options change in the same order as row by row.
 RowResult::RowResult(RowInput in, CalcOptions& options)
     : input(std::move(in)),
+      opxOnly(holdsOnlyAnOrthopyroxene(input)),
       cpx(CalculateClinopyroxene(input.cpx, options)),
       opx(input.hasOpx ? CalculateOrthopyroxene(input.opx, options) : PyroxeneCalculation{}),
-      lindsley(input.hasOpx ? ComputeLindsleyProjection(cpx.formula, cpx.sites, cpx.basic, cpx.sets,
-                                                        opx.formula, opx.sites, options)
-                            : LindsleyProjection{}),
-      cpxResults(evaluateCpxThermobarometryUnchecked(input, cpx)) {
+      lindsley(input.hasOpx && !opxOnly
+                   ? ComputeLindsleyProjection(cpx.formula, cpx.sites, cpx.basic, cpx.sets,
+                                               opx.formula, opx.sites, options)
+                   : LindsleyProjection{}),
+      cpxResults(opxOnly ? blankCpxResults() : evaluateCpxThermobarometryUnchecked(input, cpx)) {
+    if (opxOnly) {
+        // The orthopyroxene's own temperatures at the row's P; nothing of a pair.
+        pairResults =
+            evaluatePairThermobarometry(input, cpx, opx, cpxResults.temperatures, options);
+        const OpxTemperatures own = pairResults.opx;
+        checks = checkPyroxeneLabels(input, cpx, &opx, cls);
+        checks.cpxCheck = "";
+        applyPairKeepOrBlank(pairResults, cls, checks);
+        pairResults.opx = own;
+        checks.opxCheck = opx.basic.Wo < opx.basic.Fs ? "Opx" : " ";
+        noteMethodsWithoutValue(*this, nullptr);
+        failedChecks = checkRow(*this);
+        setAsideImpossibleTemperatures(*this);
+        return;
+    }
     const Classification classification = classifyPyroxene(cpx);
     cls = classification.result;
     modifiers = selectModifiers(cpx.formula, classification.nameForModifiers);
+    const CpxThermobarometry unchecked = cpxResults;
     applyCpxValidityTests(cpxResults, input, cpx, cls);
 
     if (input.hasOpx)
@@ -46,7 +88,9 @@ RowResult::RowResult(RowInput in, CalcOptions& options)
     checks = checkPyroxeneLabels(input, cpx, input.hasOpx ? &opx : nullptr, cls);
     // Without an orthopyroxene the check is empty, which blanks every pair result.
     applyPairKeepOrBlank(pairResults, cls, checks);
+    noteMethodsWithoutValue(*this, &unchecked);
     failedChecks = checkRow(*this);
+    setAsideImpossibleTemperatures(*this);
 }
 
 RowResult calculateRow(RowInput input, CalcOptions& options) {
@@ -73,8 +117,11 @@ class RowBookkeeping final : public RowDelivery {
             report_.rowsWithDefaultsShown.size() < RunReport::kRowsWithDefaultsKept)
             report_.rowsWithDefaultsShown.push_back(row.number);
         countFailedChecks(result->failedChecks);
+        report_.rowsOrthopyroxeneOnly += result->opxOnly ? 1 : 0;
         s_.results.appendResultRow(text, *result);
-        if (s_.plotData) s_.plotData->writeRow(*result);
+        // The diagrams are of the clinopyroxene and the pair: a row without either has no
+        // point on them.
+        if (s_.plotData && !result->opxOnly) s_.plotData->writeRow(*result);
         ++report_.rowsCalculated;
     }
 
@@ -135,6 +182,7 @@ RunReport RunCalculation(const RunSurroundings& s, OptionStore& store, int threa
             } else {
                 RowResult result = calculateRow(std::move(row.values), options);
                 result.inputRow = row.number;
+                result.phaseLabel = row.phaseLabel;
                 text.clear();
                 appendResultRow(text, result);
                 bookkeeping.deliver(row, &result, text);

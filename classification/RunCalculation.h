@@ -42,7 +42,8 @@ struct RunReport {
     OptionMarks marks;
 
     long long rowsCalculated = 0;
-    long long rowsSkipped = 0;  // input rows without an analysis
+    long long rowsOrthopyroxeneOnly = 0;  // of those, rows with an orthopyroxene alone
+    long long rowsSkipped = 0;            // input rows without an analysis
     // Of those, the rows that hold something but no Cpx SiO2 (the others are empty): how
     // many, and the first kRowsWithoutSilicaKept of their numbers.
     static constexpr std::size_t kRowsWithoutSilicaKept = 10;

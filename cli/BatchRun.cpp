@@ -640,7 +640,10 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     if (!options.quiet) {
         err << "kalvoren-calc: " << report.rowsCalculated
             << (report.rowsCalculated == 1 ? " analysis" : " analyses") << " calculated from '"
-            << options.input << "'\n";
+            << options.input << "'";
+        if (report.rowsOrthopyroxeneOnly > 0)
+            err << " (" << report.rowsOrthopyroxeneOnly << " of them an orthopyroxene alone)";
+        err << '\n';
         reportFailedChecks(report, err);
     }
     return 0;

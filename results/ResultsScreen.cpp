@@ -147,8 +147,16 @@ void ResultsScreen::buildWidgets() {
     // The Delete key is the Edit menu's Delete.
     connect(MSFlexGrid1, &AnalysisGrid::deletePressed, this,
             [this] { chrome_.menuItem("mnuEditDelete")->trigger(); });
-    MSFlexGrid1->gridModel().setDecoration(
-        [this](int row, int col, int role) { return checkDecoration(grid_, row, col, role); });
+    MSFlexGrid1->gridModel().setDecoration([this](int row, int col, int role) {
+        if (role == Qt::ToolTipRole && col == kChecksGridColumn) {
+            const auto own = rowSentences_.find(row);
+            if (own != rowSentences_.end() && row < grid_.rows() &&
+                grid_.text(row, kChecksGridColumn) == own->second.codes &&
+                grid_.text(row, 0) == own->second.sample)
+                return QVariant(QString::fromStdString(own->second.sentences));
+        }
+        return checkDecoration(grid_, row, col, role);
+    });
 }
 
 std::function<void()> ResultsScreen::command(void (ResultsScreen::*handler)()) {
@@ -278,11 +286,15 @@ void ResultsScreen::setStatusPanel(int panel, const QString& text) {
     chrome_.setStatusPanelText(panel, text);
 }
 
-void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view checkCodes) {
+void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view checkCodes,
+                                    std::string_view checkSentences) {
     std::string row(rowText);
     row += '\t';
     row += checkCodes;
     MSFlexGrid1->appendRow(row);
+    if (!checkSentences.empty())
+        rowSentences_[grid_.rows() - 1] = {std::string(checkCodes), grid_.text(grid_.rows() - 1, 0),
+                                           std::string(checkSentences)};
     fitTextColumns(grid_.rows() - 1, grid_.rows() - 1);
     updateUndoItems();
 }

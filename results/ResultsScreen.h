@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -60,8 +61,10 @@ class ResultsScreen final : public QMainWindow {
 
     // ---- what the calculation run and the entry screen use ----
     void setStatusPanel(int panel, const QString& text);  // panels 1..5
-    // One result row (the 211 TAB-joined fields) and the codes of the checks it failed.
-    void appendResultRow(std::string_view rowText, std::string_view checkCodes = {});
+    // One result row (the 211 TAB-joined fields), the codes of the checks it failed and
+    // their sentences with what the row itself gave (rowCheckSentences), for the tooltip.
+    void appendResultRow(std::string_view rowText, std::string_view checkCodes = {},
+                         std::string_view checkSentences = {});
     // After a run: the settings it was made with in panels 2 to 5, and the analysis file
     // in panel 1 when some row was calculated.
     void showRunSettings(const RunReport& report, const QString& analysisFile);
@@ -163,6 +166,12 @@ class ResultsScreen final : public QMainWindow {
     // The grid rows of the last calculation: [lastRunBegin_, lastRunEnd_).
     int lastRunBegin_ = 0;
     int lastRunEnd_ = 0;
+    // The sentences of each calculated row, by grid row, with the codes and sample they
+    // were given for: a row moved or edited since shows the sentences of its codes alone.
+    struct RowSentences {
+        std::string codes, sample, sentences;
+    };
+    std::map<int, RowSentences> rowSentences_;
     CommandOutcome outcome_;  // of the last command
 
     AnalysisGrid* MSFlexGrid1 = nullptr;

@@ -100,6 +100,10 @@ RowResult cleanPair() {
     r.opx.sites.T_Total = 2.0;
     r.opx.sites.M1_Total = 1.0;
     r.opx.sites.M2_Total = 1.0;
+    // A pair whose results stand: a Ca-Mg-Fe Cpx with an Opx of Wo < Fs.
+    r.cls.group = PyroxeneGroup::CaMgFe;
+    r.checks.opxCheck = "Opx";
+    r.cpx.basic.Wo = 50.0;  // Ca 1 of Ca + Mg + Fe2+ 2
     return r;
 }
 
@@ -108,6 +112,8 @@ struct Case {
     std::function<RowResult()> row;
     CheckCode code;
     bool fails;
+    // A whole analysis of another phase fails that check too.
+    bool notPyroxeneToo = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -201,7 +207,7 @@ const std::vector<Case> kCases = {
     {"olivine", cpx([](RowResult& r) {
          setOxides(r.input.cpx, {{OxideKind::SiO2, 1.0}, {OxideKind::MgO, 2.0}});
      }),
-     CationsHigh, true},
+     CationsHigh, true, true},
 
     // Site sums.
     {"T site 1.990", cpx([](RowResult& r) { r.cpx.sites.T_Total = 1.990; }), TSite, false},
@@ -223,6 +229,16 @@ const std::vector<Case> kCases = {
      true},
     {"no Opx: its zero total is not tested",
      cpx([](RowResult& r) { r.opx.formula.oxideTotal = 0.0; }), OpxTotalLow, false},
+
+    // Blank results that have a reason to give.
+    {"no value from TDN82",
+     cpx([](RowResult& r) { r.methodsWithoutValue = methodBit(Thermobarometer::TDN82); }), NoValue,
+     true},
+    {"pair results kept", pair([](RowResult&) {}), PairBlanked, false},
+    {"pair of a Ca-Na Cpx", pair([](RowResult& r) { r.cls.group = PyroxeneGroup::CaNa; }),
+     PairBlanked, true},
+    {"pair whose Opx has Wo >= Fs", pair([](RowResult& r) { r.checks.opxCheck = " "; }),
+     PairBlanked, true},
 
     // Temperatures no pyroxene reaches, from any thermometer.
     {"TDN82 2180 C", cpx([](RowResult& r) { r.cpxResults.temperatures.TDN82 = 2180.0; }),
@@ -434,7 +450,9 @@ TEST_P(CheckThresholds, FailOnlyBeyondTheThreshold) {
     const RowChecks checks = checkRow(c.row());
     EXPECT_EQ(checks.failed(c.code), c.fails) << checks.codesText();
     // A row at a threshold passes everything; beyond it, it fails that check alone.
-    EXPECT_EQ(checks.codesText(), c.fails ? std::string(checkName(c.code)) : "");
+    std::string expected = c.fails ? std::string(checkName(c.code)) : "";
+    if (c.notPyroxeneToo) expected += ";NOT_PYROXENE";
+    EXPECT_EQ(checks.codesText(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CheckThresholds, testing::ValuesIn(kCases),
@@ -538,9 +556,11 @@ TEST(RealRows, EachIsFlaggedWithTheRightSentence) {
     } expected[] = {
         {"Thorn 2026 D6 1 s.d.", {CheckCode::TotalLow}},
         {"Grove 1982 79-20e 7", {CheckCode::TotalLow}},
-        {"Sisson 1993 79-35g#6 olivine", {CheckCode::CationsHigh, CheckCode::TSite}},
+        {"Sisson 1993 79-35g#6 olivine",
+         {CheckCode::CationsHigh, CheckCode::TSite, CheckCode::NotPyroxene}},
         {"Sisson 1993 79-35g#6 glass", {CheckCode::CationsLow}},
-        {"Alonso-Perez 2009 RP62A opx", {CheckCode::NoPyroxeneTemperature}},
+        {"Alonso-Perez 2009 RP62A opx",
+         {CheckCode::NoPyroxeneTemperature, CheckCode::CpxIsMgFePyroxene}},
         {"Baker 1987 1008", {CheckCode::NoPyroxeneTemperature}},
     };
     for (const auto& e : expected) {
@@ -557,8 +577,16 @@ TEST(RealRows, EachIsFlaggedWithTheRightSentence) {
                 0.0667 + 0.1002 + 0.2839 + 0.0051 + 0.3234 + 0.0108 + 0.0148 + 0.1526 + 0.1797 +
                     0.0304 + 0.0475,
                 1e-9);
-    // A check never blanks a result: the runaway TDN82 is still shown, and flagged.
-    EXPECT_GT(bySample(sink.rows, "Baker 1987 1008").cpxResults.temperatures.TDN82, 900000.0);
+    // The olivine's sentence names the phase it fits better.
+    EXPECT_NE(rowCheckSentences(bySample(sink.rows, "Sisson 1993 79-35g#6 olivine"))
+                  .find("fits olivine better"),
+              std::string::npos);
+    // The runaway TDN82 is flagged and blank in the row; the sentence gives the value.
+    const RowResult& baker = bySample(sink.rows, "Baker 1987 1008");
+    EXPECT_TRUE(baker.cpxResults.temperatures.TDN82.isBlank());
+    EXPECT_GT(baker.impossibleTemperatureGiven[static_cast<std::size_t>(Thermobarometer::TDN82)],
+              900000.0);
+    EXPECT_NE(rowCheckSentences(baker).find("TDN82-Cpx gave "), std::string::npos);
 }
 
 TEST(EveryPublishedRow, IsCheckedAndCounted) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "classification/ResultColumns.h"
 #include "classification/ResultRow.h"
 #include "tests/classification/InputRowList.h"
 
@@ -90,6 +91,74 @@ TEST(RunCalculation, CalculatesTheAnalysesInOrderAndPassesOverTheOthers) {
     EXPECT_EQ(files.rows, 2);
     EXPECT_EQ(files.closed, 1);
     EXPECT_TRUE(report.dataFileErrors.empty());
+}
+
+// A row with an orthopyroxene alone (the reader filled its Opx only) is calculated as one:
+// the Opx part and the Ca-in-Opx temperatures at the row's P, the Cpx part blank; a row
+// holding nothing is still passed over.
+TEST(RunCalculation, CalculatesAnOrthopyroxeneAlone) {
+    // Mg1.75Fe0.2Ca0.05Si2O6, one formula unit scaled to 100 wt%: Ca 0.05 on M2, Wo < Fs.
+    RowInput opx;
+    opx.opx.sample = "opx 1";
+    const std::pair<OxideKind, double> units[] = {{OxideKind::SiO2, 2.0},
+                                                  {OxideKind::MgO, 1.75},
+                                                  {OxideKind::FeO, 0.2},
+                                                  {OxideKind::CaO, 0.05}};
+    double grams = 0.0;
+    for (const auto& [k, n] : units) grams += n * oxideData(k).molarMass;
+    for (const auto& [k, n] : units)
+        opx.opx.oxides[index(k)] = n * oxideData(k).molarMass * 100.0 / grams;
+    opx.hasOpx = true;
+    opx.setPressure(20.0);
+    InputRow labelled = inputRow(1, opx);
+    labelled.phase = RowPhase::Orthopyroxene;
+    labelled.phaseLabel = "Opx";
+    InputRowList rows({labelled, emptyRow(2), inputRow(3, augiteRow("cpx"))});
+    struct Rows final : ResultSink {
+        void appendResultRow(std::string_view text, const RowResult& row) override {
+            texts.emplace_back(text);
+            results.push_back(row);
+        }
+        std::vector<std::string> texts;
+        std::vector<RowResult> results;
+    } sink;
+    DataFiles files;
+    OptionMarks marks;
+    const RunReport report = RunCalculation({rows, sink, &files}, marks);
+    ASSERT_EQ(report.rowsCalculated, 2);
+    EXPECT_EQ(report.rowsOrthopyroxeneOnly, 1);
+    EXPECT_EQ(report.rowsSkipped, 1);
+    EXPECT_EQ(files.rows, 1);  // the diagrams are of the Cpx
+
+    const RowResult& r = sink.results[0];
+    EXPECT_TRUE(r.opxOnly);
+    std::vector<std::string> f;
+    std::string field;
+    for (char c : sink.texts[0] + "\t") {
+        if (c == '\t') {
+            f.push_back(field);
+            field.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    ASSERT_EQ(f.size(), static_cast<std::size_t>(kResultColumns));
+    // The Cpx as entered (nothing: its oxides show 0), then its calculated part empty.
+    EXPECT_EQ(f[resultColumn("Sample_Cpx")], "");
+    EXPECT_EQ(f[resultColumn("SiO2_Cpx")], "0");
+    for (int c = resultColumn("Si_T_Cpx"); c < resultColumn("Sample_Opx"); ++c)
+        EXPECT_EQ(f[static_cast<std::size_t>(c)], "") << kResultColumnTable[c].name;
+    EXPECT_EQ(f[resultColumn("P_kbar")], "20");
+    EXPECT_EQ(f[resultColumn("Sample_Opx")], "opx 1");
+    EXPECT_EQ(f[resultColumn("Si_T_Opx")], "2.0000");
+    // (6425 + 26.4 x 20) / (-ln 0.05 + 1.843) - 273.15 = 6953 / 4.838732 - 273.15 = 1163.8
+    EXPECT_EQ(f[resultColumn("TBK90_Ca_Opx_C")], "1164");
+    // -628.7 + 2.069 T - 4.53e-4 T^2 at T = 1163.80: 1165.6
+    EXPECT_EQ(f[resultColumn("TNG10_Ca_Opx_C")], "1166");
+    EXPECT_EQ(f[resultColumn("TBK90_Ca_CpxOpx_C")], "");
+    EXPECT_EQ(f[resultColumn("Check_Opx")], "Opx");
+    // No clinopyroxene, so nothing of it is checked.
+    EXPECT_EQ(r.failedChecks.codesText(), "");
 }
 
 // The closing message needs both defaults, which may come from different rows; the

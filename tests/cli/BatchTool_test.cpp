@@ -154,9 +154,11 @@ TEST_F(BatchTool, WritesTheHeadingsAndOneLinePerCalculatedRow) {
     EXPECT_EQ(di[50], "0.00");
     EXPECT_EQ(di[125], "Ca-Mg-Fe pyroxene");
     // Without iron the diopside has no Fe-Mg order: KD is 0 and TMZ91 reads
-    // 4449.5 / 1.75 - 273.15 = 2269 degrees C, hotter than any pyroxene.
-    EXPECT_EQ(di[124], "2269");
-    EXPECT_EQ(di[211], "NO_PYROXENE_T");
+    // 4449.5 / 1.75 - 273.15 = 2269 degrees C, hotter than any pyroxene: blank, and flagged.
+    EXPECT_EQ(di[124], "");
+    // TDN82 takes ln KD, which has no value at KD = 0: blank, and said why.
+    EXPECT_EQ(di[123], "");
+    EXPECT_EQ(di[211], "NO_PYROXENE_T;NO_VALUE");
     EXPECT_EQ(fieldsOf(lines[2])[0], "Aug 2");
     EXPECT_NE(o.err.find("P = 5(kbar) & T = 900(oC) are used for geothermobarometry."),
               std::string::npos);
@@ -399,7 +401,7 @@ TEST_F(BatchTool, WritesTheResultsWorkbookAsTheExportLaysOutTheGrid) {
     EXPECT_EQ(book.block.at(1, 210).text, "Chk for Opx");
     EXPECT_EQ(book.block.at(1, 211).text, "Checks");
     EXPECT_EQ(book.block.at(2, 0).text, "Di 1");
-    EXPECT_EQ(book.block.at(2, 211).text, "NO_PYROXENE_T");
+    EXPECT_EQ(book.block.at(2, 211).text, "NO_PYROXENE_T;NO_VALUE");
     // "2.0000" went in as the number 2, "100.00" as 100.
     EXPECT_EQ(book.block.at(2, 22).text, "2");
     EXPECT_EQ(book.block.at(2, 19).text, "100");
@@ -620,10 +622,15 @@ TEST_F(BatchTool, GivesTheSameFilesAndWordsForOneTwoAndEightJobs) {
         ASSERT_EQ(o.status, 0) << o.err;
         says.push_back(o.err);
     }
-    EXPECT_NE(says[0].find("kalvoren-calc: 1278 analyses calculated"), std::string::npos)
+    // 22 rows lose their Cpx SiO2 (i = 61 k); the 15 pair rows among them (k not 2 mod 3)
+    // hold an orthopyroxene alone and are calculated as one, the 7 Cpx rows are passed
+    // over. Of the 36 rows with "<0.01" (i = 37 k) every one is calculated: row 0 is such a
+    // pair row.
+    EXPECT_NE(says[0].find("kalvoren-calc: 1293 analyses calculated"), std::string::npos)
         << says[0];
-    EXPECT_NE(says[0].find("22 rows were skipped"), std::string::npos) << says[0];
-    EXPECT_NE(says[0].find("35 cells were not a plain number"), std::string::npos) << says[0];
+    EXPECT_NE(says[0].find("(15 of them an orthopyroxene alone)"), std::string::npos) << says[0];
+    EXPECT_NE(says[0].find("7 rows were skipped"), std::string::npos) << says[0];
+    EXPECT_NE(says[0].find("36 cells were not a plain number"), std::string::npos) << says[0];
     EXPECT_EQ(says[1], says[0]);
     EXPECT_EQ(says[2], says[0]);
     EXPECT_EQ(splitOn(slurp(path("j1.tsv")), '\n').size(), 1 + 1300u);

@@ -188,6 +188,16 @@ TEST_F(ResultsScreenTest, RowsThatFailACheckAreTintedAndTheirChecksExplained) {
     EXPECT_EQ(heading.toStdString(), "Measured: " + accuracyLine(Thermobarometer::TP08Eq32d));
     EXPECT_FALSE(
         model.headerData(resultColumn("SiO2_Cpx") - 1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+
+    // A row calculated with its own sentences shows them; once its codes are edited, the
+    // sentences of the codes it holds.
+    screen->appendResultRow("Hot" + row, "NO_PYROXENE_T",
+                            "NO_PYROXENE_T: ... TDN82-Cpx gave 9,999 °C");
+    EXPECT_EQ(model.data(cell(4, 211), Qt::ToolTipRole).toString().toStdString(),
+              "NO_PYROXENE_T: ... TDN82-Cpx gave 9,999 °C");
+    grid().setText(4, 211, "TOTAL_LOW");
+    EXPECT_EQ(model.data(cell(4, 211), Qt::ToolTipRole).toString().toStdString(),
+              checkSentencesFor("TOTAL_LOW"));
 }
 
 TEST_F(ResultsScreenTest, EditCommandsThroughMenuToolbarAndClipboard) {

@@ -12,6 +12,7 @@
 #include "classification/MeasuredAccuracy.h"
 #include "classification/MethodAccuracy.h"
 #include "tools/accuracy/ExperimentSet.h"
+#include "tools/accuracy/PhaseCheck.h"
 
 namespace kalvoren {
 namespace {
@@ -97,6 +98,11 @@ class CommittedAccuracy : public testing::Test {
         std::string error;
         ASSERT_TRUE(measureAccuracy(KALVOREN_TEST_DATA_DIR "/experiments", tally_, error)) << error;
         outputs_ = accuracyOutputs(tally_, "tests/data/experiments");
+        PhaseCheckTally phases;
+        ASSERT_TRUE(
+            measurePhaseCheck(KALVOREN_TEST_DATA_DIR "/phases/labelled_phases.csv", phases, error))
+            << error;
+        outputs_.markdown += phaseCheckMarkdown(phases, "tests/data/phases/labelled_phases.csv");
     }
     static AccuracyTally tally_;
     static AccuracyOutputs outputs_;

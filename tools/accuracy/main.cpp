@@ -1,7 +1,9 @@
 // kalvoren-accuracy: measures every barometer and thermometer on a folder of experiments
 // and writes the note, the program's table and the help guide's lines (`make accuracy`).
 //
-//   kalvoren-accuracy EXPERIMENTS NOTE.md TABLE.h GUIDE.html
+//   kalvoren-accuracy EXPERIMENTS NOTE.md TABLE.h GUIDE.html PHASES.csv
+//
+// PHASES.csv: the labelled analyses NOT_PYROXENE is measured on (PhaseCheck.h).
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "tools/accuracy/ExperimentSet.h"
+#include "tools/accuracy/PhaseCheck.h"
 
 namespace {
 
@@ -33,8 +36,9 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: kalvoren-accuracy EXPERIMENTS NOTE.md TABLE.h GUIDE.html\n");
+    if (argc != 6) {
+        std::fprintf(
+            stderr, "usage: kalvoren-accuracy EXPERIMENTS NOTE.md TABLE.h GUIDE.html PHASES.csv\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -44,7 +48,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kalvoren-accuracy: %s\n", error.c_str());
         return 1;
     }
-    const kalvoren::AccuracyOutputs out = kalvoren::accuracyOutputs(tally, folder);
+    kalvoren::PhaseCheckTally phases;
+    if (!kalvoren::measurePhaseCheck(argv[5], phases, error)) {
+        std::fprintf(stderr, "kalvoren-accuracy: %s\n", error.c_str());
+        return 1;
+    }
+    kalvoren::AccuracyOutputs out = kalvoren::accuracyOutputs(tally, folder);
+    out.markdown += kalvoren::phaseCheckMarkdown(phases, argv[5]);
     if (!writeFile(argv[2], out.markdown) || !writeFile(argv[3], out.table)) return 1;
 
     // The help guide's lines are written from the table the program is built with: run
