@@ -145,6 +145,14 @@ void appendResultRow(std::string& out, const RowResult& row) {
     block.flush(p);
 }
 
+bool resultColumnShown(int column, const RowResult& row) {
+    if (column < kFirstOpxColumn) return true;
+    if (!row.input.hasOpx) return false;
+    if (column >= kFirstPairColumn && column <= kLastPairColumn)
+        return pairResultsKept(row.cls, row.checks);
+    return true;
+}
+
 std::string formatResultRow(const RowResult& row) {
     std::string s;
     appendResultRow(s, row);

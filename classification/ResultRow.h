@@ -14,6 +14,10 @@ namespace kalvoren {
 void appendResultRow(std::string& out, const RowResult& row);
 std::string formatResultRow(const RowResult& row);
 
+// False for a column the row leaves empty whatever its value: without an orthopyroxene
+// every Opx column after the sample name, and the pair results unless the pair is kept.
+bool resultColumnShown(int column, const RowResult& row);
+
 // Appends the value of one column as the row formats it, without the row's blanking (for
 // the fields the diagram data files share with the row). A TAB, CR or LF in a text shows
 // as a blank.

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   librsvg2-dev libcairo2-dev fonts-dejavu-core
   libzip-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev
+  python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-setuptools python3-pip
 )
 
 missing=()
