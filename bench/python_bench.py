@@ -8,6 +8,7 @@ per second.
 """
 
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -54,13 +55,23 @@ def mix(n: int) -> pd.DataFrame:
     return both.iloc[rows].reset_index(drop=True)
 
 
-def best_of(runs: int, action) -> float:
-    best = float("inf")
+def best_of(runs: int, action) -> tuple[float, float]:
+    """The best wall-clock time and the best processor time (this process's, or the child
+    processes' for the batch tool) of `runs` runs: on a shared machine the processor time
+    says what the work costs whatever else runs beside it."""
+    best_wall = best_cpu = float("inf")
     for _ in range(runs):
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), _cpu()
         action()
-        best = min(best, time.perf_counter() - start)
-    return best
+        best_wall = min(best_wall, time.perf_counter() - start)
+        best_cpu = min(best_cpu, _cpu() - cpu)
+    return best_wall, best_cpu
+
+
+def _cpu() -> float:
+    me = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return me.ru_utime + me.ru_stime + children.ru_utime + children.ru_stime
 
 
 def main() -> None:
@@ -72,18 +83,21 @@ def main() -> None:
         frame.to_csv(csv, index=False)
         out = Path(folder) / "out.tsv"
         batch = best_of(3, lambda: subprocess.run([calc, "-q", "--jobs", "1", "-o", str(out),
-                                                    str(csv)], check=True))
+                                                    str(csv)], check=True,
+                                                   stderr=subprocess.DEVNULL))
         results = kalvoren.calculate(frame, jobs=1)
         assert len(results) == len(pd.read_csv(out, sep="\t", usecols=[0]))
     python_one = best_of(3, lambda: kalvoren.calculate(frame, jobs=1))
     python_all = best_of(3, lambda: kalvoren.calculate(frame))
-    print(f"{n} rows, {sum(frame['Opx_SiO2'] > 0) / n:.0%} with an orthopyroxene")
-    print(f"kalvoren-calc --jobs 1, CSV to TSV:        {n / batch:10,.0f} rows/s")
-    print(f"kalvoren.calculate(frame, jobs=1):         {n / python_one:10,.0f} rows/s "
-          f"({python_one / batch - 1:+.0%} time against the batch tool)")
-    print(f"kalvoren.calculate(frame), jobs={kalvoren._kalvoren.default_jobs()}:           "
-          f"{n / python_all:10,.0f} rows/s")
-
+    print(f"{n} rows, {sum(frame['Opx_SiO2'] > 0) / n:.0%} with an orthopyroxene; "
+          "rows/s by wall clock and by processor time")
+    for label, (wall, cpu) in (("kalvoren-calc --jobs 1, CSV to TSV", batch),
+                               ("kalvoren.calculate(frame, jobs=1)", python_one),
+                               (f"kalvoren.calculate(frame), jobs={kalvoren._kalvoren.default_jobs()}",
+                                python_all)):
+        print(f"{label:40} {n / wall:10,.0f} wall {n / cpu:10,.0f} processor")
+    print(f"calculate(jobs=1) against the batch tool: {python_one[0] / batch[0] - 1:+.0%} "
+          f"wall-clock time, {python_one[1] / batch[1] - 1:+.0%} processor time")
 
 if __name__ == "__main__":
     main()

@@ -124,13 +124,19 @@ class CollectingSink final : public ResultSink {
             table.push_back('\n');
         }
         if (!values_) return;
+        const std::size_t at = inputRows.size();
         inputRows.push_back(row.inputRow);
         std::size_t n = 0, t = 0;
         for (int c = 0; c < kResultColumns; ++c) {
             const ResultColumn& column = kResultColumnTable[static_cast<std::size_t>(c)];
             const bool shown = resultColumnShown(c, row);
             if (column.isNumber()) {
-                numbers[n++].push_back(shown ? column.number(row).value() : std::nan(""));
+                const double value = shown ? column.number(row).value() : std::nan("");
+                if (at < capacity_)
+                    direct_[n * capacity_ + at] = value;
+                else
+                    numbers[n].push_back(value);
+                ++n;
             } else {
                 std::string& s = texts[t++].emplace_back();
                 if (shown) appendColumnValue(s, c, row);
@@ -139,8 +145,23 @@ class CollectingSink final : public ResultSink {
         checks.push_back(row.failedChecks.codesText());
     }
 
+    // When the number of rows is known beforehand (a table in memory), the numbers go
+    // straight into the array handed back (numeric columns x rows): growing 190 vectors
+    // row by row cost more than calculating.
+    void reserve(std::size_t rows) {
+        if (!values_ || rows == 0) return;
+        block = py::array_t<double>({numberColumns_, rows});
+        direct_ = block.mutable_data();
+        capacity_ = rows;
+        inputRows.reserve(rows);
+        checks.reserve(rows);
+        for (auto& column : texts) column.reserve(rows);
+    }
+
+    bool direct() const { return capacity_ > 0; }
+    py::array_t<double> block;  // when reserved
     std::vector<int> inputRows;
-    std::vector<std::vector<double>> numbers;
+    std::vector<std::vector<double>> numbers;  // otherwise
     std::vector<std::vector<std::string>> texts;
     std::vector<std::string> checks;
     std::string table;
@@ -152,6 +173,8 @@ class CollectingSink final : public ResultSink {
     ColourRecorder* colour_;
     std::size_t numberColumns_ = 0;
     std::size_t textColumns_ = 0;
+    double* direct_ = nullptr;
+    std::size_t capacity_ = 0;
 };
 
 // What the caller asks of a run.
@@ -175,13 +198,14 @@ struct RunOutcome {
 // empty diagram).
 RunOutcome runRows(EntrySource& source, const RunRequest& request, const std::string& what,
                    PlotDataSink* plotData = nullptr, ColourRecorder* colour = nullptr,
-                   bool allowNone = false) {
+                   bool allowNone = false, std::size_t rowsKnown = 0) {
     if (request.jobs < 1 || request.jobs > 256)
         throw std::invalid_argument("jobs must lie between 1 and 256");
     OptionMarks marks = marksFrom(request.marks);
     const HeadingStyle style = headingStyle(request.headings);
     RunOutcome out;
     out.sink = std::make_unique<CollectingSink>(request.values, request.text, style, colour);
+    out.sink->reserve(rowsKnown);
     {
         py::gil_scoped_release free;
         out.report = RunCalculation({source, *out.sink, plotData}, marks, request.jobs);
@@ -234,16 +258,23 @@ py::dict resultsDict(RunOutcome& run, const RunRequest& request) {
     if (request.text) d["text"] = py::bytes(sink.table).attr("decode")("utf-8", "replace");
     if (!request.values) return d;
     const std::size_t rows = sink.inputRows.size();
-    py::array_t<double> block({sink.numbers.size(), rows});
-    {
+    if (sink.direct()) {
+        // Rows passed over leave the end of the block unused.
+        d["numbers"] = rows == static_cast<std::size_t>(sink.block.shape(1))
+                           ? py::object(sink.block)
+                           : sink.block[py::make_tuple(
+                                 py::slice(0, static_cast<py::ssize_t>(sink.block.shape(0)), 1),
+                                 py::slice(0, static_cast<py::ssize_t>(rows), 1))];
+    } else {
+        py::array_t<double> block({sink.numbers.size(), rows});
         auto view = block.mutable_unchecked<2>();
         for (std::size_t c = 0; c < sink.numbers.size(); ++c) {
             std::memcpy(view.mutable_data(static_cast<py::ssize_t>(c), 0), sink.numbers[c].data(),
                         rows * sizeof(double));
             std::vector<double>().swap(sink.numbers[c]);
         }
+        d["numbers"] = block;
     }
-    d["numbers"] = block;
     py::list texts;
     for (std::vector<std::string>& column : sink.texts) {
         py::list values(rows);
@@ -487,7 +518,7 @@ py::dict frameDescription(const ColumnTable& table, const std::string& name) {
 py::dict calculateColumns(const py::list& columns, const std::vector<int>& rowNumbers,
                           const std::string& name, const RunRequest& request) {
     std::unique_ptr<ColumnTable> table = columnTable(columns, rowNumbers, name);
-    RunOutcome run = runRows(*table, request, name);
+    RunOutcome run = runRows(*table, request, name, nullptr, nullptr, false, table->rows());
     py::dict out = resultsDict(run, request);
     out["description"] = frameDescription(*table, name);
     return out;
