@@ -145,13 +145,8 @@ void appendResultRow(std::string& out, const RowResult& row) {
     block.flush(p);
 }
 
-bool resultColumnShown(int column, const RowResult& row) {
-    if (column < kFirstOpxColumn) return true;
-    if (!row.input.hasOpx) return false;
-    if (column >= kFirstPairColumn && column <= kLastPairColumn)
-        return pairResultsKept(row.cls, row.checks);
-    return true;
-}
+ShownResultColumns::ShownResultColumns(const RowResult& row)
+    : opx_(row.input.hasOpx), pair_(row.input.hasOpx && pairResultsKept(row.cls, row.checks)) {}
 
 std::string formatResultRow(const RowResult& row) {
     std::string s;

@@ -41,7 +41,7 @@ ColumnTable::ColumnTable(std::vector<TableColumn> columns, std::vector<int> rowN
     if (!mapping_.hasCpxOxide() || !mapping_.hasCpxSilica()) {
         std::string headingList;
         for (const TableColumn& c : columns_)
-            headingList += (headingList.empty() ? "" : ", ") + c.heading;
+            headingList.append(headingList.empty() ? "" : ", ").append(c.heading);
         refuse(
             "no column gives the clinopyroxene SiO2, without which nothing can be calculated "
             "(an oxide heading without a phase mark, or marked _Cpx, Cpx_ or (c), is the "

@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -69,7 +71,7 @@ OptionMarks marksFrom(const std::vector<std::string>& names) {
         if (!option) {
             std::string known;
             for (int i = 0; i < kOptionCount; ++i)
-                known += (i ? ", " : "") + std::string(optionName(static_cast<Option>(i)));
+                known.append(i ? ", " : "").append(optionName(static_cast<Option>(i)));
             throw std::invalid_argument("unknown option name '" + name + "' (" + known + ")");
         }
         marks.setMarked(*option, true);
@@ -126,22 +128,8 @@ class CollectingSink final : public ResultSink {
         if (!values_) return;
         const std::size_t at = inputRows.size();
         inputRows.push_back(row.inputRow);
-        std::size_t n = 0, t = 0;
-        for (int c = 0; c < kResultColumns; ++c) {
-            const ResultColumn& column = kResultColumnTable[static_cast<std::size_t>(c)];
-            const bool shown = resultColumnShown(c, row);
-            if (column.isNumber()) {
-                const double value = shown ? column.number(row).value() : std::nan("");
-                if (at < capacity_)
-                    direct_[n * capacity_ + at] = value;
-                else
-                    numbers[n].push_back(value);
-                ++n;
-            } else {
-                std::string& s = texts[t++].emplace_back();
-                if (shown) appendColumnValue(s, c, row);
-            }
-        }
+        collect(row, at, ShownResultColumns(row),
+                std::make_index_sequence<kResultColumnTable.size()>());
         checks.push_back(row.failedChecks.codesText());
     }
 
@@ -167,6 +155,38 @@ class CollectingSink final : public ResultSink {
     std::string table;
 
   private:
+    // Where column I goes among the numeric columns, or among the texts.
+    static constexpr std::array<std::size_t, kResultColumnTable.size()> kPlace = [] {
+        std::array<std::size_t, kResultColumnTable.size()> place{};
+        std::size_t numbers = 0, texts = 0;
+        for (std::size_t i = 0; i < place.size(); ++i)
+            place[i] = kResultColumnTable[i].isNumber() ? numbers++ : texts++;
+        return place;
+    }();
+
+    // Column I of a row: the table is known when the module is built, so every column
+    // becomes straight-line code, as in the row's writer.
+    template <std::size_t I>
+    void collectColumn(const RowResult& row, std::size_t at, const ShownResultColumns& shown) {
+        constexpr ResultColumn column = kResultColumnTable[I];
+        if constexpr (column.isNumber()) {
+            const double value =
+                shown(static_cast<int>(I)) ? column.number(row).value() : std::nan("");
+            if (at < capacity_)
+                direct_[kPlace[I] * capacity_ + at] = value;
+            else
+                numbers[kPlace[I]].push_back(value);
+        } else {
+            std::string& text = texts[kPlace[I]].emplace_back();
+            if (shown(static_cast<int>(I))) appendColumnValue(text, static_cast<int>(I), row);
+        }
+    }
+    template <std::size_t... I>
+    void collect(const RowResult& row, std::size_t at, const ShownResultColumns& shown,
+                 std::index_sequence<I...>) {
+        (collectColumn<I>(row, at, shown), ...);
+    }
+
     bool values_;
     bool text_;
     HeadingStyle style_;
@@ -248,6 +268,33 @@ py::dict reportDict(const RunOutcome& run) {
     return d;
 }
 
+// A column of texts as a list of str, the column's memory given back.
+py::list textList(std::vector<std::string>& column) {
+    const std::size_t rows = column.size();
+    py::list values(rows);
+    // Names, groups, modifiers, check marks and check codes repeat: one str object serves
+    // each text seen before (among the first few hundred different ones).
+    std::unordered_map<std::string_view, PyObject*> seen;
+    for (std::size_t i = 0; i < rows; ++i) {
+        PyObject* s = nullptr;
+        if (const auto found = seen.find(column[i]); found != seen.end()) {
+            s = found->second;
+            Py_INCREF(s);
+        } else {
+            // Texts are the table's as read: undecodable bytes of a legacy file are kept
+            // visible rather than failing the whole column.
+            s = PyUnicode_DecodeUTF8(column[i].data(), static_cast<py::ssize_t>(column[i].size()),
+                                     "replace");
+            if (s == nullptr) throw py::error_already_set();
+            if (seen.size() < 512) seen.emplace(column[i], s);
+        }
+        PyList_SET_ITEM(values.ptr(), static_cast<py::ssize_t>(i), s);
+    }
+    seen.clear();
+    std::vector<std::string>().swap(column);
+    return values;
+}
+
 // The results as arrays: the numeric columns in one block (columns x rows), the texts as
 // lists of str, in the order of the result table.
 py::dict resultsDict(RunOutcome& run, const RunRequest& request) {
@@ -276,24 +323,12 @@ py::dict resultsDict(RunOutcome& run, const RunRequest& request) {
         d["numbers"] = block;
     }
     py::list texts;
-    for (std::vector<std::string>& column : sink.texts) {
-        py::list values(rows);
-        for (std::size_t i = 0; i < rows; ++i) {
-            // Texts are the table's as read: undecodable bytes of a legacy file are kept
-            // visible rather than failing the whole column.
-            PyObject* s = PyUnicode_DecodeUTF8(
-                column[i].data(), static_cast<py::ssize_t>(column[i].size()), "replace");
-            if (s == nullptr) throw py::error_already_set();
-            PyList_SET_ITEM(values.ptr(), static_cast<py::ssize_t>(i), s);
-        }
-        std::vector<std::string>().swap(column);
-        texts.append(values);
-    }
+    for (std::vector<std::string>& column : sink.texts) texts.append(textList(column));
     d["texts"] = texts;
     d["input_row"] = py::array_t<long long>(
         static_cast<py::ssize_t>(rows),
         std::vector<long long>(sink.inputRows.begin(), sink.inputRows.end()).data());
-    d["checks"] = sink.checks;
+    d["checks"] = textList(sink.checks);
     return d;
 }
 
@@ -542,7 +577,7 @@ int diagramIndex(const std::string& name) {
     std::string known;
     for (const DiagramEntry& e : kDiagramCatalogue) {
         const std::string_view file = e.svgFile;
-        known += (known.empty() ? "" : ", ") + std::string(file.substr(0, file.size() - 4));
+        known.append(known.empty() ? "" : ", ").append(file.substr(0, file.size() - 4));
     }
     throw std::invalid_argument("no diagram is named '" + name + "' (" + known + ")");
 }
@@ -657,7 +692,7 @@ py::list methods() {
             const std::string code(checkName(rule.code));
             if (std::find(codes.begin(), codes.end(), code) != codes.end()) continue;
             codes.push_back(code);
-            range += (range.empty() ? "" : " ") + checkSentence(rule.code);
+            range.append(range.empty() ? "" : " ").append(checkSentence(rule.code));
         }
         m["calibration_range"] = range;
         m["range_checks"] = codes;
