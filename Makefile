@@ -10,8 +10,10 @@ FUZZ_JOBS ?= 2
 JOBS ?= $(shell nproc)
 # CI builds its clean clone as Release (-O3), so both optimisation levels stay warning-free.
 BUILD_TYPE ?= RelWithDebInfo
+# The Python package is built and tested for Debian's Python, which has pandas and pytest.
+PYTHON ?= /usr/bin/python3
 # The sources clang-format keeps in the repository's style.
-FORMAT_DIRS = engine classification entry results platform app cli diagrams tests bench fuzz tools
+FORMAT_DIRS = engine classification entry results platform app cli diagrams tests bench fuzz tools python
 FORMAT_FILES = find $(FORMAT_DIRS) \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null
 
 .PHONY: all deps configure build run test test-asan fuzz bench docs accuracy format format-check clean web test-web
@@ -22,7 +24,8 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKALVOREN_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKALVOREN_WERROR=ON \
+		-DPython3_EXECUTABLE=$(PYTHON) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -54,7 +57,7 @@ test-web: build web
 # fault stops the test that hit it. Fontconfig, under the Qt tests, keeps a cache that the
 # leak checker would report at exit; it is not the program's.
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALVOREN_SANITIZE=ON -DKALVOREN_BUILD_BENCH=OFF \
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALVOREN_SANITIZE=ON -DKALVOREN_BUILD_BENCH=OFF -DKALVOREN_BUILD_PYTHON=OFF \
 		-DKALVOREN_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@printf 'leak:libfontconfig.so\n' > $(ASAN_BUILD_DIR)/lsan.supp
@@ -73,7 +76,7 @@ fuzz: deps
 		{ echo "make fuzz needs clang and libFuzzer: sudo apt-get install -y clang libclang-rt-dev" >&2; exit 1; }
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOREN_FUZZ=ON -DKALVOREN_BUILD_GUI=OFF \
-		-DKALVOREN_BUILD_TESTS=OFF -DKALVOREN_BUILD_BENCH=OFF -DKALVOREN_WERROR=ON >/dev/null
+		-DKALVOREN_BUILD_TESTS=OFF -DKALVOREN_BUILD_BENCH=OFF -DKALVOREN_BUILD_PYTHON=OFF -DKALVOREN_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) --target kalvoren_fuzzers -j $(JOBS)
 	@FUZZ_JOBS=$(FUZZ_JOBS) bash scripts/fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
@@ -81,7 +84,8 @@ fuzz: deps
 # engine, the batch tool and the benchmarks, in a folder of its own.
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVOREN_BUILD_GUI=OFF \
-		-DKALVOREN_BUILD_TESTS=OFF -DKALVOREN_BUILD_BENCH=ON -DKALVOREN_WERROR=ON >/dev/null
+		-DKALVOREN_BUILD_TESTS=OFF -DKALVOREN_BUILD_BENCH=ON -DKALVOREN_WERROR=ON \
+		-DPython3_EXECUTABLE=$(PYTHON) >/dev/null
 	@cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
 	@bash scripts/bench.sh $(BENCH_BUILD_DIR)
 

@@ -156,6 +156,9 @@ void appendResultRow(std::string& out, const RowResult& row) {
     block.flush(p);
 }
 
+ShownResultColumns::ShownResultColumns(const RowResult& row)
+    : opx_(row.input.hasOpx), pair_(row.input.hasOpx && pairResultsKept(row.cls, row.checks)) {}
+
 std::string formatResultRow(const RowResult& row) {
     std::string s;
     appendResultRow(s, row);

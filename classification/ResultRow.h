@@ -14,6 +14,24 @@ namespace kalvoren {
 void appendResultRow(std::string& out, const RowResult& row);
 std::string formatResultRow(const RowResult& row);
 
+// Which columns a row leaves empty whatever their value: without an orthopyroxene every
+// Opx column after the sample name, and the pair results unless the pair is kept.
+class ShownResultColumns {
+  public:
+    explicit ShownResultColumns(const RowResult& row);
+    constexpr bool operator()(int column) const {
+        return column < kFirstOpxColumn ||
+               (opx_ && (pair_ || column < kFirstPairColumn || column > kLastPairColumn));
+    }
+
+  private:
+    bool opx_;
+    bool pair_;
+};
+inline bool resultColumnShown(int column, const RowResult& row) {
+    return ShownResultColumns(row)(column);
+}
+
 // Appends the value of one column as the row formats it, without the row's blanking (for
 // the fields the diagram data files share with the row). A TAB, CR or LF in a text shows
 // as a blank.

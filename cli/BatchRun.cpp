@@ -311,12 +311,8 @@ void reportFailedChecks(const RunReport& report, std::ostream& err) {
 
 }  // namespace
 
-namespace {
-
-// An analysis file, whatever its name: a quote, then 42 TAB-separated fields up to the
-// first CR (the scratch files "ruvo.tem" and "ruvo.dat" are analysis files too).
-bool isAnalysisFile(const std::string& path, const std::string& ext) {
-    if (ext == ".pyx") return true;
+bool isAnalysisFile(const std::string& path) {
+    if (lowerExtension(path) == ".pyx") return true;
     if (hasWorkbookExtension(path)) return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return false;
@@ -329,6 +325,8 @@ bool isAnalysisFile(const std::string& path, const std::string& ext) {
     return line.find('\n') == std::string_view::npos &&
            std::count(line.begin(), line.end(), '\t') == kTableColumns - 2;
 }
+
+namespace {
 
 // Rows of the input (the analysis file's are its 1000), for the workbook row limit.
 long long countInputRows(const std::string& path, const TableDescription& description) {
@@ -403,7 +401,6 @@ int defaultJobs() {
 }
 
 int runBatch(const BatchOptions& options, std::ostream& err) {
-    const std::string ext = lowerExtension(options.input);
     const std::string outExt = lowerExtension(options.output);
     const bool toWorkbook = outExt == ".xlsx";
     const TableFormat outFormat = outExt == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
@@ -439,7 +436,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     CellGrid table;
     std::unique_ptr<TableEntrySource> tableRows;
     std::unique_ptr<TableReader> reader;
-    const bool analysisFile = isAnalysisFile(options.input, ext);
+    const bool analysisFile = isAnalysisFile(options.input);
     if (analysisFile) {
         capCell(table);
         const AnalysisLoad load = loadAnalysisFile(table, options.input, "");

@@ -30,6 +30,10 @@ struct BatchOptions {
                                 // read and written on another
 };
 
+// An analysis file, whatever its name: ".pyx", or a quote and then 42 TAB-separated fields
+// up to the first CR (the scratch files "ruvo.tem" and "ruvo.dat" are analysis files too).
+bool isAnalysisFile(const std::string& path);
+
 // The threads the batch tool calculates on by default: the processor cores it may use.
 int defaultJobs();
 

@@ -5,20 +5,14 @@
 #include <QDialog>
 #include <span>
 
+#include "classification/MethodPublications.h"
+
 class QLabel;
 class QPushButton;
 
 namespace kalvoren {
 
-// One publication and what the program takes from it.
-struct MethodPublication {
-    const char* shortName;  // "Droop (1987)": how the guide and the menus cite it
-    const char* citation;   // the full reference, plain text
-    const char* usedFor;    // the program's methods that rest on it
-};
-
-// In the order the calculation uses them: classification, formula, thermobarometry,
-// diagrams.
+// The publications of classification/MethodPublications.h.
 std::span<const MethodPublication> methodPublications();
 
 inline constexpr const char* kPublicationCaption = "J o u r n a l";

@@ -7,3 +7,5 @@ build=${1:-build}
 "$build/bench/calculation_bench" --benchmark_min_time=0.5
 "$build/bench/hostile_input_bench"
 "$build/bench/batch_bench"
+# The Python package on a 100,000-row DataFrame of the same mix, beside kalvoren-calc --jobs 1.
+PYTHONPATH="$build/python" "${PYTHON:-/usr/bin/python3}" bench/python_bench.py "$build/cli/kalvoren-calc"

@@ -10,6 +10,8 @@ packages=(
   librsvg2-dev libcairo2-dev fonts-dejavu-core
   libzip-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev
   libreoffice-calc-nogui
+  python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-setuptools python3-pip
+  python3-venv
 )
 
 missing=()
