@@ -112,6 +112,7 @@ ResultsScreen::ResultsScreen(ResultsScreenSurroundings surroundings, QWidget* pa
     setWindowTitle(QString::fromUtf8(kProgramCaption));
     buildWidgets();
     buildMenus();
+    addRunAndExportItems();
     chrome_.addToolbar(kToolButtons, kToolbarPlaces, ToolbarLook::LabelsUnderIcons,
                        [this](int number) { Toolbar1_ButtonClick(number); });
     chrome_.addStatusBar(kStatusPanels);
@@ -244,7 +245,11 @@ void ResultsScreen::Form_Load() {
         grid_.setCentred(0, c, true);
         grid_.setCurrentText(std::to_string(c));
     }
-    const std::string headings = resultHeadingRowText() + '\t' + std::string(kChecksColumnHeading);
+    std::string headings = resultHeadingRowText() + '\t' + std::string(kChecksColumnHeading);
+    for (const RunColumn& column : kRunColumns) {
+        headings += '\t';
+        headings += column.heading;
+    }
     std::size_t start = 0;
     for (int c = 0; c < kResultsGridColumns; ++c) {
         const std::size_t tab = headings.find('\t', start);
@@ -272,13 +277,84 @@ void ResultsScreen::setStatusPanel(int panel, const QString& text) {
     chrome_.setStatusPanelText(panel, text);
 }
 
-void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view checkCodes) {
+void ResultsScreen::beginRun() {
+    if (!keepsEarlierRuns() && grid_.rows() > kResultHeadingRows) {
+        // The user chose one run at a time: the earlier runs' rows go, for good.
+        grid_.setRows(kResultHeadingRows);
+        history_.clear();
+        editedSinceExport_ = false;
+        lastRunBegin_ = lastRunEnd_ = kResultHeadingRows;
+        MSFlexGrid1->refresh();
+    }
+    ++runNumber_;
+    runBegin_ = grid_.rows();
+}
+
+int ResultsScreen::resultRows() const {
+    return std::max(grid_.rows() - kResultHeadingRows, 0);
+}
+
+void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view checkCodes,
+                                    int inputRow) {
+    if (runNumber_ == 0) beginRun();
     std::string row(rowText);
     row += '\t';
     row += checkCodes;
     MSFlexGrid1->appendRow(row);
-    fitTextColumns(grid_.rows() - 1, grid_.rows() - 1);
+    const int r = grid_.rows() - 1;
+    grid_.setText(r, kRunGridColumn, std::to_string(runNumber_));
+    if (inputRow > 0) grid_.setText(r, kInputRowGridColumn, std::to_string(inputRow));
+    fitTextColumns(r, r);
     updateUndoItems();
+}
+
+void ResultsScreen::appendResultRows(const std::vector<std::string>& rowTexts,
+                                     const std::vector<std::string>& checkCodes,
+                                     const std::vector<int>& inputRows) {
+    if (rowTexts.empty()) return;
+    if (runNumber_ == 0) beginRun();
+    const int first = grid_.rows();
+    const std::string run = std::to_string(runNumber_);
+    std::string row;
+    for (std::size_t i = 0; i < rowTexts.size(); ++i) {
+        row = rowTexts[i];
+        row += '\t';
+        if (i < checkCodes.size()) row += checkCodes[i];
+        grid_.appendRow(row);
+        const int r = grid_.rows() - 1;
+        grid_.setText(r, kRunGridColumn, run);
+        if (i < inputRows.size() && inputRows[i] > 0)
+            grid_.setText(r, kInputRowGridColumn, std::to_string(inputRows[i]));
+    }
+    MSFlexGrid1->refresh();
+    // The widths follow the block's first rows: measuring every text of a long table
+    // would cost more than it shows.
+    fitTextColumns(first, std::min(grid_.rows() - 1, first + 200));
+    updateUndoItems();
+}
+
+void ResultsScreen::labelRun(const QString& analysisFile, const RunReport& report) {
+    std::string options;
+    for (const std::string_view panel : runSettingsPanels(report.marks)) {
+        std::string_view text = panel;
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        if (text.empty()) continue;
+        if (!options.empty()) options += "; ";
+        options += text;
+    }
+    const std::string file = analysisFile.isEmpty()
+                                 ? std::string("(the entry table)")
+                                 : QDir::toNativeSeparators(analysisFile).toStdString();
+    const int begin = std::max(runBegin_, kResultHeadingRows);
+    for (int r = begin; r < grid_.rows(); ++r) {
+        grid_.setText(r, kRunFileGridColumn, file);
+        grid_.setText(r, kRunOptionsGridColumn, options);
+    }
+    MSFlexGrid1->refresh();
+    if (begin < grid_.rows()) {
+        MSFlexGrid1->widenColumnToTexts(kRunFileGridColumn, begin, begin, kWidestColumn);
+        MSFlexGrid1->widenColumnToTexts(kRunOptionsGridColumn, begin, begin, kWidestColumn);
+    }
 }
 
 void ResultsScreen::fitTextColumns(int first, int last) {
@@ -288,8 +364,8 @@ void ResultsScreen::fitTextColumns(int first, int last) {
 }
 
 void ResultsScreen::calculationFinished(const QString& dataFolder) {
-    // The rows appended since the previous calculation are this one's.
-    lastRunBegin_ = std::max(lastRunEnd_, kResultHeadingRows);
+    // The rows appended since the run began are this one's.
+    lastRunBegin_ = std::max(runBegin_, kResultHeadingRows);
     lastRunEnd_ = grid_.rows();
     setStatusPanel(kDataFolderPanel,
                    QStringLiteral("Data files: ") + QDir::toNativeSeparators(dataFolder));
@@ -306,6 +382,7 @@ void ResultsScreen::showRunSettings(const RunReport& report, const QString& anal
         setStatusPanel(static_cast<int>(i) + 2,
                        QString::fromUtf8(panels[i].data(), qsizetype(panels[i].size())));
     if (report.rowsCalculated > 0) setStatusPanel(1, analysisFile);
+    labelRun(analysisFile, report);
 }
 
 void ResultsScreen::showScreen() {
@@ -488,6 +565,13 @@ void ResultsScreen::mnuOEF_Click() {
 }
 void ResultsScreen::mnuEOX_Click() {
     exitOutputWorkbook();
+}
+void ResultsScreen::mnuClearResults_Click() {
+    recordEdit([&] { grid_.setRows(kResultHeadingRows); });
+    // Nothing is left to lose; Undo brings the rows back.
+    editedSinceExport_ = false;
+    lastRunBegin_ = lastRunEnd_ = runBegin_ = kResultHeadingRows;
+    MSFlexGrid1->refresh();
 }
 
 // openDiagram and plotGraphFromTemplate: ResultsScreenDiagrams.cpp.

@@ -87,7 +87,10 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
     screen->appendResultRow("Di 1\t51.2000\t1,234.5000\t2269\t-3.20\tAugite, sodian\t007");
     screen->appendResultRow("En \"2\"\t0.0500\t\t5E-05");
     screen->menuItem("mnuSEF")->trigger();
-    ASSERT_TRUE(messages.shown.empty());
+    // One message: where the results went.
+    ASSERT_EQ(messages.texts(),
+              QStringList{QStringLiteral("The results were sent to %1.")
+                              .arg(QString::fromStdString((folder / "Output.xlsx").string()))});
     ASSERT_TRUE(std::filesystem::exists(folder / "Output.xlsx"));
 
     QProcess convert;
@@ -107,7 +110,7 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
 
     const auto rows = csvRows(text);
     ASSERT_EQ(rows.size(), 4u);
-    for (const auto& row : rows) EXPECT_EQ(row.size(), 211u);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 216u);  // with the checks and the run
     EXPECT_EQ(rows[0][0], "");
     EXPECT_EQ(rows[0][1], "1");
     EXPECT_EQ(rows[0][210], "210");
