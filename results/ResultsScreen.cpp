@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <array>
@@ -140,6 +141,17 @@ void ResultsScreen::buildWidgets() {
     // The numbering row and the heading row stay in view above the results (the heading
     // row is still row 1 of the grid, for the Edit commands and the export).
     MSFlexGrid1->setFixedRows(kResultHeadingRows);
+    // Scrolled sideways, the first column beside the frozen sample names starts whole: by
+    // the pixel, its first digits would hide under them ("1284" read as "284").
+    MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    // At the end of the range the view would align the last column with the right edge,
+    // cutting into the first one again: the first column stays whole there too, and the
+    // room left over stays blank.
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != MSFlexGrid1->horizontalScrollBar()->maximum()) return;
+        MSFlexGrid1->horizontalHeader()->setOffsetToSectionPosition(value);
+        MSFlexGrid1->viewport()->update();
+    });
     layout->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &AnalysisGrid::keyPressed, this, &ResultsScreen::MSFlexGrid1_KeyPress);
     connect(MSFlexGrid1, &AnalysisGrid::mouseDown, this, &ResultsScreen::MSFlexGrid1_MouseDown);

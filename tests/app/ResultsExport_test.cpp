@@ -486,6 +486,15 @@ TEST_F(ResultRunsTest, EachRowCarriesItsRunOnTheScreen) {
     // The example's analyses stand in its first rows, one a row.
     EXPECT_EQ(grid.text(2, kInputRowGridColumn), "1");
     EXPECT_EQ(grid.text(3, kInputRowGridColumn), "2");
+
+    if (const char* dir = std::getenv("KALVOREN_SCREENSHOT_DIR")) {
+        // The run's columns in view, beside the frozen sample names.
+        ResultsScreen& screen = results();
+        screen.resize(1260, 720);
+        screen.gridControl().showCell(2 + n + 2, kRunOptionsGridColumn);
+        QCoreApplication::processEvents();
+        screen.grab().save(QString::fromUtf8(dir) + QStringLiteral("/results-two-runs.png"));
+    }
 }
 
 TEST_F(ResultRunsTest, ExportResultsAsWritesBothRunsWithNamesOrGridHeadings) {

@@ -136,13 +136,21 @@ TEST_F(ResultsScreenTest, AWiderSampleColumnLeavesTheNextColumnWhole) {
     AnalysisGrid& view = screen->gridControl();
     QApplication::processEvents();
     const int before = view.verticalHeader()->width();
-    screen->appendResultRow(
-        "Bartels 1991 HI 97, rim of a large phenocryst, second traverse	1284");
+    screen->appendResultRow("Bartels 1991 HI 97, rim of a large phenocryst, second traverse	"
+                            "1284");
     QApplication::processEvents();
     EXPECT_GT(view.verticalHeader()->width(), before);
     EXPECT_LE(view.verticalHeader()->geometry().right(), view.viewport()->geometry().left() - 1);
     EXPECT_LE(view.verticalHeader()->geometry().right(),
               view.horizontalHeader()->geometry().left() - 1);
+    // Scrolled sideways, wherever it stops, the first column shown starts whole.
+    for (const int col : {kRunOptionsGridColumn, 120, 21}) {
+        view.showCell(2, col);
+        QApplication::processEvents();
+        const int first = view.columnAt(0);
+        ASSERT_GE(first, 0) << col;
+        EXPECT_EQ(view.columnViewportPosition(first), 0) << col;
+    }
 }
 
 TEST_F(ResultsScreenTest, EnterAndTabMoveDownTheColumnAndWrapToRowOneColumnZero) {
