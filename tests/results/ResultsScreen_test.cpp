@@ -136,8 +136,7 @@ TEST_F(ResultsScreenTest, AWiderSampleColumnLeavesTheNextColumnWhole) {
     AnalysisGrid& view = screen->gridControl();
     QApplication::processEvents();
     const int before = view.verticalHeader()->width();
-    screen->appendResultRow("Bartels 1991 HI 97, rim of a large phenocryst, second traverse	"
-                            "1284");
+    screen->appendResultRow("Bartels 1991 HI 97, rim of a large phenocryst, second traverse\t1284");
     QApplication::processEvents();
     EXPECT_GT(view.verticalHeader()->width(), before);
     EXPECT_LE(view.verticalHeader()->geometry().right(), view.viewport()->geometry().left() - 1);
