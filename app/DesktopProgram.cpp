@@ -1,6 +1,11 @@
 #include "app/DesktopProgram.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
+#include <QWidget>
+
+#include "platform/qt/MessageBox.h"
 
 #include "classification/CheckRules.h"
 #include "entry/screen/EntryScreen.h"
@@ -26,7 +31,8 @@ class DesktopProgram::ResultsScreenSink final : public ResultSink {
         codes_.clear();
         row.failedChecks.appendCodesText(codes_);
         program_.loadResultsScreen().appendResultRow(
-            rowText, codes_, codes_.empty() ? std::string() : rowCheckSentences(row));
+            rowText, codes_, row.inputRow,
+            codes_.empty() ? std::string() : rowCheckSentences(row));
     }
 
   private:
@@ -34,12 +40,70 @@ class DesktopProgram::ResultsScreenSink final : public ResultSink {
     std::string codes_;
 };
 
+// A message box closes by handing the activation back to the window it belongs to: a
+// message the entry screen gives after a calculation would leave the results screen
+// behind it. The results screen comes to the front again when it was there, that is until
+// the user goes back to the entry screen (a click or a key there).
+class DesktopProgram::ResultsInFront final : public QObject, public MessageBox {
+  public:
+    ResultsInFront(DesktopProgram& program, MessageBox& inner) : program_(program), inner_(inner) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ResultsInFront() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (program_.resultsInFront_ &&
+            (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) &&
+            watched->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window == program_.entry_.get()) program_.resultsInFront_ = false;
+        }
+        return false;
+    }
+
+    void showMessage(QWidget* parent, const QString& text, const QString& detail) override {
+        inner_.showMessage(parent, text, detail);
+        bringBack(parent);
+    }
+    void showExclamation(QWidget* parent, const QString& text) override {
+        inner_.showExclamation(parent, text);
+        bringBack(parent);
+    }
+    SaveChoice askSaveChanges(QWidget* parent, const QString& text) override {
+        const SaveChoice choice = inner_.askSaveChanges(parent, text);
+        bringBack(parent);
+        return choice;
+    }
+    bool askChoice(QWidget* parent, const QString& text, const QString& detail,
+                   const QString& accept) override {
+        const bool chosen = inner_.askChoice(parent, text, detail, accept);
+        bringBack(parent);
+        return chosen;
+    }
+
+  private:
+    void bringBack(QWidget* parent) {
+        ResultsScreen* results = program_.results_.data();
+        if (results == nullptr || !program_.resultsInFront_ || !results->isVisible()) return;
+        if (parent != nullptr && parent->window() == results) return;
+        results->showScreen();
+    }
+
+    DesktopProgram& program_;
+    MessageBox& inner_;
+};
+
 DesktopProgram::DesktopProgram(DesktopSurroundings surroundings)
-    : s_(std::move(surroundings)), sink_(std::make_unique<ResultsScreenSink>(*this)) {
+    : s_(std::move(surroundings)),
+      sink_(std::make_unique<ResultsScreenSink>(*this)),
+      messages_(std::make_unique<ResultsInFront>(*this, s_.messages)) {
     registerProgramResources();
     entry_ = std::make_unique<EntryScreen>(EntryScreenSurroundings{
         s_.dialog,
-        s_.messages,
+        *messages_,
         s_.clipboard,
         *this,
         [this] { showAboutBox(entry_.get(), s_.opener); },
@@ -63,11 +127,12 @@ ResultsScreen* DesktopProgram::resultsScreen() const {
 ResultsScreen& DesktopProgram::loadResultsScreen() {
     if (results_.isNull()) {
         auto* screen = new ResultsScreen(ResultsScreenSurroundings{
-            s_.messages,
+            *messages_,
             s_.clipboard,
             s_.opener,
             s_.dialog,
             [this] {
+                resultsInFront_ = false;
                 entry_->show();
                 entry_->raise();
                 entry_->activateWindow();
@@ -87,17 +152,20 @@ void DesktopProgram::start(const QString& analysisFile) {
 }
 
 ResultSink& DesktopProgram::resultSink() {
-    loadResultsScreen();
+    // Asked for once a run, right before its first row.
+    loadResultsScreen().beginRun();
     return *sink_;
 }
 
 void DesktopProgram::showRun(const RunReport& report, const std::string& analysisFilePath) {
     ResultsScreen& screen = loadResultsScreen();
     screen.showRunSettings(report, QString::fromStdString(analysisFilePath));
+    resultsInFront_ = true;
     screen.showScreen();
 }
 
 void DesktopProgram::showResultsScreen() {
+    resultsInFront_ = true;
     loadResultsScreen().showScreen();
 }
 
@@ -123,6 +191,13 @@ void DesktopProgram::calculationFinished(const std::string& dataFolder) {
 bool DesktopProgram::confirmLeavingResults() {
     ResultsScreen* screen = results_.data();
     return screen == nullptr || screen->confirmLeaving();
+}
+
+bool DesktopProgram::calculateLongTable(const std::filesystem::path& file,
+                                        const TableReaderOptions& options, OptionStore& marks) {
+    resultsInFront_ = true;
+    loadResultsScreen().calculateTable(file, options, marks);
+    return true;
 }
 
 }  // namespace kalvoren

@@ -51,14 +51,21 @@ class DesktopProgram final : public ResultsScreenLink {
     void unloadResultsScreen() override;
     void calculationFinished(const std::string& dataFolder) override;
     bool confirmLeavingResults() override;
+    bool calculateLongTable(const std::filesystem::path& file, const TableReaderOptions& options,
+                            OptionStore& marks) override;
 
   private:
     class ResultsScreenSink;
+    class ResultsInFront;
 
     DesktopSurroundings s_;
     std::unique_ptr<EntryScreen> entry_;
     QPointer<ResultsScreen> results_;
     std::unique_ptr<ResultsScreenSink> sink_;
+    // The message boxes both screens use: after a message the results screen comes back
+    // to the front when it was there.
+    std::unique_ptr<ResultsInFront> messages_;
+    bool resultsInFront_ = false;
 };
 
 }  // namespace kalvoren

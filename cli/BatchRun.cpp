@@ -19,8 +19,8 @@
 #include "classification/ResultRow.h"
 #include "classification/RowChecks.h"
 #include "classification/RunCalculation.h"
-#include "cli/OutputFile.h"
 #include "cli/ResultTable.h"
+#include "cli/ResultTableFile.h"
 #include "diagrams/DiagramColouring.h"
 #include "diagrams/DiagramFiles.h"
 #include "engine/LeadingNumber.h"
@@ -41,29 +41,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class TableFormat { Tsv, Csv };
-
-// Writes the result table row by row, with a progress bar on a terminal.
+// Writes the result table row by row through the result file, with a progress bar on a
+// terminal.
 class ResultTableWriter final : public ResultSink {
   public:
-    ResultTableWriter(OutputFile& out, TableFormat format, HeadingStyle style, bool keepEmpty,
-                      bool progress, const TableReader* reader)
+    ResultTableWriter(ResultTableFile& out, HeadingStyle style, bool keepEmpty, bool progress,
+                      const TableReader* reader)
         : out_(out),
-          format_(format),
           style_(style),
           keepEmpty_(keepEmpty),
           progress_(progress),
           reader_(reader),
           start_(std::chrono::steady_clock::now()) {
-        std::string line;
-        bool first = true;
-        for (const std::string_view heading : resultTableHeadings(style_)) {
-            if (!first) line.push_back(separator());
-            first = false;
-            appendField(line, heading);
-        }
-        line.push_back('\n');
-        out_.write(line);
+        out_.writeHeadings();
     }
     ~ResultTableWriter() override {
         if (shown_) std::fputs("\n", stderr);
@@ -72,7 +62,7 @@ class ResultTableWriter final : public ResultSink {
     void appendResultRow(std::string_view text, const RowResult& row) override {
         fields_.clear();
         appendResultTableRow(fields_, style_, text, row);
-        writeFields();
+        out_.writeRow(fields_);
         tick();
     }
 
@@ -82,50 +72,12 @@ class ResultTableWriter final : public ResultSink {
         if (keepEmpty_) {
             fields_.clear();
             appendEmptyResultTableRow(fields_, style_, rowNumber);
-            writeFields();
+            out_.writeRow(fields_);
         }
         tick();
     }
 
   private:
-    char separator() const { return format_ == TableFormat::Tsv ? '\t' : ','; }
-
-    // The row's TAB-joined fields, as a line of the output.
-    void writeFields() {
-        if (format_ == TableFormat::Tsv) {
-            fields_.push_back('\n');
-            out_.write(fields_);
-            return;
-        }
-        line_.clear();
-        const std::string_view text = fields_;
-        std::size_t begin = 0;
-        while (true) {
-            const std::size_t tab = text.find('\t', begin);
-            appendField(line_, text.substr(begin, tab - begin));
-            if (tab == std::string_view::npos) break;
-            line_.push_back(',');
-            begin = tab + 1;
-        }
-        line_.push_back('\n');
-        out_.write(line_);
-    }
-
-    // RFC 4180: a field holding a comma, a quote or a line break is quoted.
-    void appendField(std::string& out, std::string_view field) const {
-        if (format_ == TableFormat::Csv &&
-            field.find_first_of(",\"\r\n") != std::string_view::npos) {
-            out.push_back('"');
-            for (const char ch : field) {
-                if (ch == '"') out.push_back('"');
-                out.push_back(ch);
-            }
-            out.push_back('"');
-        } else {
-            out.append(field);
-        }
-    }
-
     void tick() {
         ++rows_;
         if (!progress_ || (rows_ & 4095) != 0 || rows_ < 5000) return;
@@ -146,8 +98,7 @@ class ResultTableWriter final : public ResultSink {
         shown_ = true;
     }
 
-    OutputFile& out_;
-    TableFormat format_;
+    ResultTableFile& out_;
     HeadingStyle style_;
     bool keepEmpty_;
     bool progress_;
@@ -156,80 +107,6 @@ class ResultTableWriter final : public ResultSink {
     long long rows_ = 0;
     bool shown_ = false;
     std::string fields_;
-    std::string line_;
-};
-
-// Writes the result table as a workbook. With grid headings it is laid out as the results
-// screen's export lays out its grid: the numbering row, the heading row, then one row per
-// result; with names, one heading row of the names.
-class ResultWorkbookWriter final : public ResultSink {
-  public:
-    // Only the numeric columns' values are stored as numbers.
-    ResultWorkbookWriter(const std::string& target, HeadingStyle style)
-        : style_(style),
-          writer_(target, ResultsWorkbookOptions{
-                              true, resultTableHeadingRows(style), resultTableHeadingRows(style), 1,
-                              0, [style](int row, int col) {
-                                  return resultTableCellIsNumber(style, row, col);
-                              }}) {}
-
-    bool open(std::string& error) {
-        WorkbookWriteResult r = writer_.open();
-        const std::vector<std::string_view> headings = resultTableHeadings(style_);
-        // The results screen's numbering row above its headings.
-        if (r.ok() && style_ == HeadingStyle::Grid) {
-            std::vector<std::string> numbering(headings.size());
-            for (std::size_t c = 1; c < numbering.size(); ++c) numbering[c] = std::to_string(c);
-            r = writer_.writeRow(numbering);
-        }
-        if (r.ok())
-            r = writer_.writeRow(std::vector<std::string>(headings.begin(), headings.end()));
-        cells_.resize(headings.size());
-        error = r.error;
-        return r.ok();
-    }
-    bool finish(std::string& error) {
-        if (!error_.empty()) {
-            error = error_;
-            return false;
-        }
-        const WorkbookWriteResult r = writer_.finish();
-        error = r.error;
-        return r.ok();
-    }
-
-    void appendResultRow(std::string_view text, const RowResult& row) override {
-        fields_.clear();
-        appendResultTableRow(fields_, style_, text, row);
-        write();
-    }
-    void skippedRow(int rowNumber) override {
-        if (!keepEmpty) return;
-        fields_.clear();
-        appendEmptyResultTableRow(fields_, style_, rowNumber);
-        write();
-    }
-    bool failed() const override { return !error_.empty(); }
-    bool keepEmpty = false;
-
-  private:
-    void write() {
-        if (!error_.empty()) return;
-        const std::string_view text = fields_;
-        std::size_t begin = 0;
-        for (std::string& cell : cells_) {
-            const std::size_t tab = text.find('\t', begin);
-            cell.assign(text.substr(begin, tab - begin));
-            begin = tab == std::string_view::npos ? text.size() : tab + 1;
-        }
-        const WorkbookWriteResult r = writer_.writeRow(cells_);
-        if (!r.ok()) error_ = r.error;
-    }
-    HeadingStyle style_;
-    ResultsWorkbookWriter writer_;
-    std::vector<std::string> cells_;
-    std::string fields_;
-    std::string error_;
 };
 
 void reportNonNumeric(const RunReport& report, std::ostream& err) {
@@ -401,9 +278,8 @@ int defaultJobs() {
 }
 
 int runBatch(const BatchOptions& options, std::ostream& err) {
-    const std::string outExt = lowerExtension(options.output);
-    const bool toWorkbook = outExt == ".xlsx";
-    const TableFormat outFormat = outExt == ".csv" ? TableFormat::Csv : TableFormat::Tsv;
+    const ResultFileFormat outFormat = resultFileFormatFor(options.output);
+    const bool toWorkbook = outFormat == ResultFileFormat::Xlsx;
     const HeadingStyle style = options.gridHeadings ? HeadingStyle::Grid : HeadingStyle::Names;
 
     if (!fs::exists(options.input)) {
@@ -506,16 +382,8 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     }
 
     std::string error;
-    OutputFile out;
-    std::unique_ptr<ResultWorkbookWriter> workbookOut;
-    if (toWorkbook) {
-        workbookOut = std::make_unique<ResultWorkbookWriter>(options.output, style);
-        workbookOut->keepEmpty = options.keepEmpty;
-        if (!workbookOut->open(error)) {
-            err << "kalvoren-calc: " << error << '\n';
-            return 1;
-        }
-    } else if (!out.open(options.output, error)) {
+    ResultTableFile out(options.output, outFormat, style);
+    if (!out.open(error)) {
         err << "kalvoren-calc: " << error << '\n';
         return 1;
     }
@@ -561,20 +429,17 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     std::optional<ColourRecorder> colour;
     if (colourColumn) colour.emplace(*colourColumn, options.colourBy);
     const int jobs = std::max(1, options.jobs);
-    if (workbookOut) {
-        ColouringSink sink(*workbookOut, colour ? &*colour : nullptr, plotData.get());
-        report = RunCalculation({rows, sink, plotData.get()}, marks, jobs);
-    } else {
-        const bool progress = !options.quiet && ::isatty(STDERR_FILENO) && !out.isStandardOutput();
-        ResultTableWriter writer(out, outFormat, style, options.keepEmpty, progress, reader.get());
+    {
+        const bool progress =
+            !options.quiet && ::isatty(STDERR_FILENO) && !toWorkbook && !out.isStandardOutput();
+        ResultTableWriter writer(out, style, options.keepEmpty, progress, reader.get());
         ColouringSink sink(writer, colour ? &*colour : nullptr, plotData.get());
         report = RunCalculation({rows, sink, plotData.get()}, marks, jobs);
     }
 
     // A run that fails changes no output.
     const auto fail = [&](const std::string& message) {
-        out.discard();
-        workbookOut.reset();  // an unfinished workbook is discarded
+        out.discard();  // an unfinished workbook or table is discarded
         err << "kalvoren-calc: " << message << '\n';
         return 1;
     };
@@ -612,7 +477,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
                                    reader->description().passedOverText() + ")"
                              : std::string("it holds no analysis")));
     }
-    const bool written = workbookOut ? workbookOut->finish(error) : out.commit(error);
+    const bool written = out.finish(error);
     if (!written) {
         err << "kalvoren-calc: " << error << '\n';
         return 1;

@@ -258,6 +258,22 @@ bool emptyCell(pugi::xml_node cell) {
     return formula;
 }
 
+// Whether sheet row `row` holds values in the columns 0..cols-1 as an export leaves them:
+// some value and no formula (the program writes none; a formula is the user's own).
+bool rowHoldsExportedValues(const SheetCells& sheet, int row, int cols) {
+    const auto found = sheet.rows.find(row);
+    if (found == sheet.rows.end()) return false;
+    bool any = false;
+    for (pugi::xml_node cell : found->second.children()) {
+        if (cell.type() != pugi::node_element || localName(cell) != "c") continue;
+        int cellRow = 0, col = 0;
+        if (!parseCellReference(cell.attribute("r").value(), cellRow, col) || col >= cols) continue;
+        if (child(cell, "f")) return false;
+        any = any || cell.first_child();
+    }
+    return any;
+}
+
 bool isBare(pugi::xml_node cell) {
     for (pugi::xml_attribute a : cell.attributes())
         if (std::string_view(a.name()) != "r") return false;
@@ -604,13 +620,31 @@ WorkbookMergeResult mergeIntoWorkbook(const std::filesystem::path& workbook, int
         if (protection && (locked == "1" || locked == "true"))
             throw Refusal{"its first sheet \"" + sheetName + "\" is protected"};
 
-        const Range written{0, 0, rows - 1, cols - 1};
         SheetCells cells = indexRows(worksheet);
+        // The rows right below the new results that hold values in their columns are the
+        // rest of an earlier, longer export: they are emptied too, down to the first row that
+        // holds nothing there (or a formula, which is the user's), so that no row of an
+        // earlier run is left under the new.
+        int replaced = rows;
+        if (rows > 0 && cols > 0)
+            while (replaced < kMaxSheetRows && rowHoldsExportedValues(cells, replaced, cols))
+                ++replaced;
+        const Range written{0, 0, replaced - 1, cols - 1};
         if (rows > 0 && cols > 0) {
+            // The new results' own range first, so that a refusal names what it always did.
+            checkFormulas(cells, Range{0, 0, rows - 1, cols - 1});
             checkFormulas(cells, written);
             checkTables(*zip, sheetPart, written);
         }
-        const SheetChange change = writeCells(cells, rows, cols, text, mayBeNumber, progress);
+        static const std::string kNothing;
+        const auto textOrNothing = [&](int r, int c) -> const std::string& {
+            return r < rows ? text(r, c) : kNothing;
+        };
+        const auto rowsDone = [&](int done, int) {
+            if (progress) progress(std::min(done, rows), rows);
+        };
+        const SheetChange change =
+            writeCells(cells, replaced, cols, textOrNothing, mayBeNumber, rowsDone);
         if (rows > 0 && cols > 0) widenDimension(worksheet, written);
 
         PartChanges parts;

@@ -29,7 +29,10 @@ struct WorkbookMergeResult {
 };
 
 // Writes the texts of a `rows` x `cols` grid into the first worksheet of `workbook`: grid
-// cell (r, c) goes to sheet cell (r + 1, c + 1). A text is stored as a number where
+// cell (r, c) goes to sheet cell (r + 1, c + 1). The rows right below that hold values in
+// those columns, down to the first row that holds nothing there or a formula, are what is
+// left of an earlier, longer export and are emptied; a note further below, after an empty
+// row, stays. A text is stored as a number where
 // `mayBeNumber` allows and a spreadsheet would read it as one (spreadsheetNumber),
 // otherwise as text; an empty text empties the cell and keeps its formatting. Formulas
 // elsewhere in the workbook are recalculated when it is next opened.

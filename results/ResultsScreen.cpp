@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <array>
@@ -112,6 +113,7 @@ ResultsScreen::ResultsScreen(ResultsScreenSurroundings surroundings, QWidget* pa
     setWindowTitle(QString::fromUtf8(kProgramCaption));
     buildWidgets();
     buildMenus();
+    addRunAndExportItems();
     chrome_.addToolbar(kToolButtons, kToolbarPlaces, ToolbarLook::LabelsUnderIcons,
                        [this](int number) { Toolbar1_ButtonClick(number); });
     chrome_.addStatusBar(kStatusPanels);
@@ -139,6 +141,17 @@ void ResultsScreen::buildWidgets() {
     // The numbering row and the heading row stay in view above the results (the heading
     // row is still row 1 of the grid, for the Edit commands and the export).
     MSFlexGrid1->setFixedRows(kResultHeadingRows);
+    // Scrolled sideways, the first column beside the frozen sample names starts whole: by
+    // the pixel, its first digits would hide under them ("1284" read as "284").
+    MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    // At the end of the range the view would align the last column with the right edge,
+    // cutting into the first one again: the first column stays whole there too, and the
+    // room left over stays blank.
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != MSFlexGrid1->horizontalScrollBar()->maximum()) return;
+        MSFlexGrid1->horizontalHeader()->setOffsetToSectionPosition(value);
+        MSFlexGrid1->viewport()->update();
+    });
     layout->addWidget(MSFlexGrid1, 1);
     connect(MSFlexGrid1, &AnalysisGrid::keyPressed, this, &ResultsScreen::MSFlexGrid1_KeyPress);
     connect(MSFlexGrid1, &AnalysisGrid::mouseDown, this, &ResultsScreen::MSFlexGrid1_MouseDown);
@@ -258,7 +271,11 @@ void ResultsScreen::Form_Load() {
         grid_.setCentred(0, c, true);
         grid_.setCurrentText(std::to_string(c));
     }
-    const std::string headings = resultHeadingRowText() + '\t' + std::string(kChecksColumnHeading);
+    std::string headings = resultHeadingRowText() + '\t' + std::string(kChecksColumnHeading);
+    for (const RunColumn& column : kRunColumns) {
+        headings += '\t';
+        headings += column.heading;
+    }
     std::size_t start = 0;
     for (int c = 0; c < kResultsGridColumns; ++c) {
         const std::size_t tab = headings.find('\t', start);
@@ -286,17 +303,87 @@ void ResultsScreen::setStatusPanel(int panel, const QString& text) {
     chrome_.setStatusPanelText(panel, text);
 }
 
+void ResultsScreen::beginRun() {
+    if (!keepsEarlierRuns() && grid_.rows() > kResultHeadingRows) {
+        // The user chose one run at a time: the earlier runs' rows go, for good.
+        grid_.setRows(kResultHeadingRows);
+        history_.clear();
+        editedSinceExport_ = false;
+        lastRunBegin_ = lastRunEnd_ = kResultHeadingRows;
+        rowSentences_.clear();
+        MSFlexGrid1->refresh();
+    }
+    ++runNumber_;
+    runBegin_ = grid_.rows();
+}
+
+int ResultsScreen::resultRows() const {
+    return std::max(grid_.rows() - kResultHeadingRows, 0);
+}
+
 void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view checkCodes,
-                                    std::string_view checkSentences) {
+                                    int inputRow, std::string_view checkSentences) {
+    if (runNumber_ == 0) beginRun();
     std::string row(rowText);
     row += '\t';
     row += checkCodes;
     MSFlexGrid1->appendRow(row);
+    const int r = grid_.rows() - 1;
+    grid_.setText(r, kRunGridColumn, std::to_string(runNumber_));
+    if (inputRow > 0) grid_.setText(r, kInputRowGridColumn, std::to_string(inputRow));
     if (!checkSentences.empty())
-        rowSentences_[grid_.rows() - 1] = {std::string(checkCodes), grid_.text(grid_.rows() - 1, 0),
-                                           std::string(checkSentences)};
-    fitTextColumns(grid_.rows() - 1, grid_.rows() - 1);
+        rowSentences_[r] = {std::string(checkCodes), grid_.text(r, 0), std::string(checkSentences)};
+    fitTextColumns(r, r);
     updateUndoItems();
+}
+
+void ResultsScreen::appendResultRows(const std::vector<std::string>& rowTexts,
+                                     const std::vector<std::string>& checkCodes,
+                                     const std::vector<int>& inputRows) {
+    if (rowTexts.empty()) return;
+    if (runNumber_ == 0) beginRun();
+    const int first = grid_.rows();
+    const std::string run = std::to_string(runNumber_);
+    std::string row;
+    for (std::size_t i = 0; i < rowTexts.size(); ++i) {
+        row = rowTexts[i];
+        row += '\t';
+        if (i < checkCodes.size()) row += checkCodes[i];
+        grid_.appendRow(row);
+        const int r = grid_.rows() - 1;
+        grid_.setText(r, kRunGridColumn, run);
+        if (i < inputRows.size() && inputRows[i] > 0)
+            grid_.setText(r, kInputRowGridColumn, std::to_string(inputRows[i]));
+    }
+    MSFlexGrid1->refresh();
+    // The widths follow the block's first rows: measuring every text of a long table
+    // would cost more than it shows.
+    fitTextColumns(first, std::min(grid_.rows() - 1, first + 200));
+    updateUndoItems();
+}
+
+void ResultsScreen::labelRun(const QString& analysisFile, const RunReport& report) {
+    std::string options;
+    for (const std::string_view panel : runSettingsPanels(report.marks)) {
+        std::string_view text = panel;
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        if (text.empty()) continue;
+        if (!options.empty()) options += "; ";
+        options += text;
+    }
+    const std::string file = analysisFile.isEmpty()
+                                 ? std::string("(the entry table)")
+                                 : QDir::toNativeSeparators(analysisFile).toStdString();
+    const int begin = std::max(runBegin_, kResultHeadingRows);
+    for (int r = begin; r < grid_.rows(); ++r) {
+        grid_.setText(r, kRunFileGridColumn, file);
+        grid_.setText(r, kRunOptionsGridColumn, options);
+    }
+    MSFlexGrid1->refresh();
+    if (begin < grid_.rows()) {
+        MSFlexGrid1->widenColumnToTexts(kRunFileGridColumn, begin, begin, kWidestColumn);
+        MSFlexGrid1->widenColumnToTexts(kRunOptionsGridColumn, begin, begin, kWidestColumn);
+    }
 }
 
 void ResultsScreen::fitTextColumns(int first, int last) {
@@ -306,8 +393,8 @@ void ResultsScreen::fitTextColumns(int first, int last) {
 }
 
 void ResultsScreen::calculationFinished(const QString& dataFolder) {
-    // The rows appended since the previous calculation are this one's.
-    lastRunBegin_ = std::max(lastRunEnd_, kResultHeadingRows);
+    // The rows appended since the run began are this one's.
+    lastRunBegin_ = std::max(runBegin_, kResultHeadingRows);
     lastRunEnd_ = grid_.rows();
     setStatusPanel(kDataFolderPanel,
                    QStringLiteral("Data files: ") + QDir::toNativeSeparators(dataFolder));
@@ -324,6 +411,7 @@ void ResultsScreen::showRunSettings(const RunReport& report, const QString& anal
         setStatusPanel(static_cast<int>(i) + 2,
                        QString::fromUtf8(panels[i].data(), qsizetype(panels[i].size())));
     if (report.rowsCalculated > 0) setStatusPanel(1, analysisFile);
+    labelRun(analysisFile, report);
 }
 
 void ResultsScreen::showScreen() {
@@ -511,6 +599,13 @@ void ResultsScreen::mnuOEF_Click() {
 }
 void ResultsScreen::mnuEOX_Click() {
     exitOutputWorkbook();
+}
+void ResultsScreen::mnuClearResults_Click() {
+    recordEdit([&] { grid_.setRows(kResultHeadingRows); });
+    // Nothing is left to lose; Undo brings the rows back.
+    editedSinceExport_ = false;
+    lastRunBegin_ = lastRunEnd_ = runBegin_ = kResultHeadingRows;
+    MSFlexGrid1->refresh();
 }
 
 // openDiagram and plotGraphFromTemplate: ResultsScreenDiagrams.cpp.

@@ -4,16 +4,22 @@
 // Excel, Graph, About and Help menus, a 16-button toolbar and a seven-panel status bar.
 //
 // It is created when first used and keeps its rows until it is closed; every run appends
-// below the rows of earlier runs. Every command runs through one door (runCommand /
+// below the rows of earlier runs, and each row carries its run (number, input row, file and
+// options) in the columns after the checks, so that runs made with other options are told
+// apart on the screen and in every export. Clear Results, or "Keep Results of Earlier Runs"
+// unmarked, starts afresh. Every command runs through one door (runCommand /
 // Toolbar1_ButtonClick) that reports a failure with this screen's message table.
 
 #include <QMainWindow>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "classification/ResultColumnKinds.h"
 #include "classification/RunCalculation.h"
 #include "diagrams/DiagramColouring.h"
 #include "platform/grid/CellGrid.h"
@@ -25,6 +31,7 @@ class QAction;
 class QCloseEvent;
 class QMenu;
 class QProgressBar;
+class QProgressDialog;
 
 namespace kalvoren {
 
@@ -33,10 +40,33 @@ class DesktopOpener;
 class FileDialog;
 class AnalysisGrid;
 class MessageBox;
+struct TableReaderOptions;
 
-// The results grid: the 211 result columns, then the codes of the checks each row failed.
+// The results grid: the 211 result columns, then the codes of the checks each row failed,
+// then the run the row belongs to: its number, the row of its input, its file and its options.
 inline constexpr int kChecksGridColumn = 211;
-inline constexpr int kResultsGridColumns = kChecksGridColumn + 1;
+inline constexpr int kRunGridColumn = kChecksGridColumn + 1;
+inline constexpr int kInputRowGridColumn = kRunGridColumn + 1;
+inline constexpr int kRunFileGridColumn = kRunGridColumn + 2;
+inline constexpr int kRunOptionsGridColumn = kRunGridColumn + 3;
+inline constexpr int kResultsGridColumns = kRunOptionsGridColumn + 1;
+struct RunColumn {
+    const char* name;     // in an export with machine names
+    const char* heading;  // on the screen and in an export with the grid's headings
+    bool number;          // stored as a number in a workbook
+};
+inline constexpr std::array<RunColumn, 4> kRunColumns{{
+    {"run", "Run", true},
+    {"input_row", "Input row", true},
+    {"run_file", "File", false},
+    {"run_options", "Options", false},
+}};
+// A cell of the results grid whose text a workbook may store as a number: the numeric
+// result columns and the run's number and input row, below the heading rows.
+constexpr bool isNumberResultsGridCell(int row, int col) {
+    return isNumberResultCell(row, col) ||
+           (row >= kResultHeadingRows && (col == kRunGridColumn || col == kInputRowGridColumn));
+}
 // Status panels beside the run's seven: the folder of the data files (where Output.xlsx
 // goes too), and the workbook the results were last sent to.
 inline constexpr int kDataFolderPanel = 8;
@@ -61,10 +91,31 @@ class ResultsScreen final : public QMainWindow {
 
     // ---- what the calculation run and the entry screen use ----
     void setStatusPanel(int panel, const QString& text);  // panels 1..5
-    // One result row (the 211 TAB-joined fields), the codes of the checks it failed and
-    // their sentences with what the row itself gave (rowCheckSentences), for the tooltip.
+    // Before a run's first row: unless earlier runs are kept, their rows go; the run gets
+    // the next number.
+    void beginRun();
+    // One result row (the 211 TAB-joined fields), the codes of the checks it failed, the
+    // row of the input it was calculated from, and the checks' sentences with what the row
+    // itself gave (rowCheckSentences), for the tooltip.
     void appendResultRow(std::string_view rowText, std::string_view checkCodes = {},
-                         std::string_view checkSentences = {});
+                         int inputRow = 0, std::string_view checkSentences = {});
+    // Many rows at once (a long table calculated in blocks): the same as appending each.
+    void appendResultRows(const std::vector<std::string>& rowTexts,
+                          const std::vector<std::string>& checkCodes,
+                          const std::vector<int>& inputRows);
+    int runNumber() const { return runNumber_; }
+    // A table longer than the entry table, read and calculated straight into this screen as
+    // the next run (the batch tool's run, on its workers), with a progress dialog whose
+    // Cancel stops the run and keeps the rows calculated. False when cancelled; a table
+    // that cannot be read raises CommandError.
+    bool calculateTable(const std::filesystem::path& file, const TableReaderOptions& options,
+                        OptionStore& marks);
+    // Called with the progress dialog once it is shown (tests press its Cancel).
+    void setProgressShown(std::function<void(QProgressDialog&)> shown) {
+        progressShown_ = std::move(shown);
+    }
+    // Rows of the results (below the heading rows).
+    int resultRows() const;
     // After a run: the settings it was made with in panels 2 to 5, and the analysis file
     // in panel 1 when some row was calculated.
     void showRunSettings(const RunReport& report, const QString& analysisFile);
@@ -105,9 +156,11 @@ class ResultsScreen final : public QMainWindow {
     void mnuEditRedo_Click();
     void closeResultsScreen();
     void mnuExit_Click();
-    void mnuSEF_Click();  // Send Results to Excel (Output.xlsx)
-    void mnuOEF_Click();  // Open Excel File (Output.xlsx)
-    void mnuEOX_Click();  // Exit Excel File
+    void mnuSEF_Click();           // Send Results to Excel (Output.xlsx)
+    void mnuOEF_Click();           // Open Excel File (Output.xlsx)
+    void mnuEOX_Click();           // Exit Excel File
+    void mnuExportAs_Click();      // Export Results As...
+    void mnuClearResults_Click();  // Clear Results: every run's rows go (one undo step)
     void mnuAbaout_Click();
     void mnuHelp_Click();
     void mnuHelpContents_Click();
@@ -118,6 +171,11 @@ class ResultsScreen final : public QMainWindow {
     void sendResultsToWorkbook(bool showProgressInBanner);
     void openOutputWorkbook();
     void exitOutputWorkbook();
+    // The grid to `target` as a new table (.xlsx, .csv, anything else TSV), with the
+    // machine names or the grid's headings; a failure raises CommandError.
+    void exportResultsTo(const std::filesystem::path& target, bool gridHeadings);
+    bool keepsEarlierRuns() const;
+    bool exportsGridHeadings() const;
     void openDiagram(int catalogueIndex);
     // The rows of the last calculation (those that wrote the data files), for colouring a
     // diagram's points by result column `column`.
@@ -137,6 +195,10 @@ class ResultsScreen final : public QMainWindow {
   private:
     void buildWidgets();
     void buildMenus();
+    // Export Results As, the heading choice, Clear Results and the keeping of earlier runs.
+    void addRunAndExportItems();
+    // The run's file and options into the File and Options cells of its rows.
+    void labelRun(const QString& analysisFile, const RunReport& report);
     // A command that runs `handler` through runCommand.
     std::function<void()> command(void (ResultsScreen::*handler)());
     QAction* addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& key,
@@ -172,7 +234,11 @@ class ResultsScreen final : public QMainWindow {
         std::string codes, sample, sentences;
     };
     std::map<int, RowSentences> rowSentences_;
+    // The run being appended: its number and its first grid row.
+    int runNumber_ = 0;
+    int runBegin_ = kResultHeadingRows;
     CommandOutcome outcome_;  // of the last command
+    std::function<void(QProgressDialog&)> progressShown_;
 
     AnalysisGrid* MSFlexGrid1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

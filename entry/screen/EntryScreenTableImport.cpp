@@ -34,6 +34,10 @@ void EntryScreen::importTable(const QString& path, bool confirmed) {
         read = std::make_unique<TableImport>(path.toStdString());
     }
     chrome_.titleLabel()->setText(previousTitle);
+    // Longer than the entry table: calculated straight into the results screen.
+    if (read->tooManyRows() &&
+        s_.results.calculateLongTable(read->file(), read->options(), options_))
+        return;
 
     ImportTableDialog preview(std::move(read), this);
     const bool accepted =

@@ -2,9 +2,11 @@
 // The results screen as the entry screen reaches it: created on first use, shown, and
 // unloaded when the program exits. The desktop program supplies it.
 
+#include <filesystem>
 #include <string>
 
 #include "classification/RunCalculation.h"
+#include "entry/TableReader.h"
 
 namespace kalvoren {
 
@@ -26,6 +28,12 @@ class ResultsScreenLink {
     // Before the program ends: asks about results edited and not exported since; true
     // when it may end.
     virtual bool confirmLeavingResults() { return true; }
+    // A table longer than the entry table, calculated straight into the results screen
+    // with `marks`; false when there is no results screen to take it.
+    virtual bool calculateLongTable(const std::filesystem::path& /*file*/,
+                                    const TableReaderOptions& /*options*/, OptionStore& /*marks*/) {
+        return false;
+    }
 };
 
 }  // namespace kalvoren

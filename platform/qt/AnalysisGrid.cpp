@@ -385,10 +385,14 @@ void AnalysisGrid::widenColumnToTexts(int col, int first, int last, int maxPixel
 
 void AnalysisGrid::applyColumnWidths() {
     for (const auto& [col, pixels] : columnWidths_) {
-        if (col == 0)
+        if (col == 0) {
             verticalHeader()->setMinimumWidth(pixels);
-        else if (col <= model_.columnCount())
+            // The cells start where the frozen column ends: without this the wider column
+            // is drawn over the first digits of the next one.
+            updateGeometries();
+        } else if (col <= model_.columnCount()) {
             setColumnWidth(col - 1, pixels);
+        }
     }
 }
 

@@ -167,16 +167,9 @@ TEST_F(ImportTableTest, ChangesNothingUntilTheImportIsConfirmed) {
     EXPECT_EQ(seen.times, previews);
 }
 
+// (A table longer than the entry table is calculated into the results screen:
+// LongTable_test.cpp.)
 TEST_F(ImportTableTest, ATableItCannotImportIsExplainedAndNotImported) {
-    std::string longTable = "SiO2,MgO,CaO\n";
-    for (int i = 0; i < 1001; ++i) longTable += "55.49,18.61,25.9\n";
-    dialog.answers = {QString::fromStdString(file("long.csv", longTable))};
-    choose("mnuImportTable");
-    EXPECT_FALSE(seen.importEnabled);
-    EXPECT_TRUE(seen.message.contains(QStringLiteral("more than 1000 rows")));
-    EXPECT_TRUE(seen.message.contains(QStringLiteral("kalvoren-calc")));
-    EXPECT_FALSE(entry().isDataEntryLayout());  // nothing was imported
-
     dialog.answers = {QString::fromStdString(file("words.csv", "Name,Rock\nA,basalt\n"))};
     choose("mnuImportTable");
     EXPECT_FALSE(seen.importEnabled);

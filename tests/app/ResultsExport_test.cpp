@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "entry/AnalysisFile.h"
+#include "entry/AnalysisTable.h"
 #include "platform/Workbook.h"
 
 namespace kalvoren::testing {
@@ -119,7 +121,7 @@ TEST_F(ResultsExportTest, ToolbarExportWritesEveryGridCellWithEditsAndNumbersAsN
     CellGrid& grid = screen.grid();
     const int rows = grid.rows();
     ASSERT_GT(rows, 2);
-    ASSERT_EQ(grid.cols(), 212);  // the result columns and the checks
+    ASSERT_EQ(grid.cols(), 216);  // the result columns, the checks and the run's four
     // Edits typed before the export: text appended to a sample name, a number retyped.
     grid.setCurrent(2, 0);
     QTest::keyClicks(&screen.gridControl(), QStringLiteral(" rim"));
@@ -154,7 +156,7 @@ TEST_F(ResultsExportTest, ToolbarExportWritesEveryGridCellWithEditsAndNumbersAsN
     EXPECT_TRUE(leftovers().empty());
 
     // Read back: one row and one column more than the grid holds, which stay empty.
-    const WorkbookReadResult read = readWorkbookBlock(output(), rows + 1, 213);
+    const WorkbookReadResult read = readWorkbookBlock(output(), rows + 1, 217);
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.block.at(0, 0).kind, WorkbookCell::Empty);
     EXPECT_EQ(read.block.at(0, 1).text, "1");
@@ -166,16 +168,16 @@ TEST_F(ResultsExportTest, ToolbarExportWritesEveryGridCellWithEditsAndNumbersAsN
     EXPECT_EQ(read.block.at(2, 1).text, "1234.5");  // stored as the number, not the text
     int numbers = 0;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 212; ++c) {
+        for (int c = 0; c < 216; ++c) {
             const std::string& text = grid.text(r, c);
             const WorkbookCell& back = read.block.at(r, c);
             EXPECT_TRUE(readsBackAs(text, back.text)) << "cell " << r << "," << c << ": \"" << text
                                                       << "\" came back as \"" << back.text << "\"";
             numbers += back.text != text;
         }
-        EXPECT_EQ(read.block.at(r, 212).kind, WorkbookCell::Empty);
+        EXPECT_EQ(read.block.at(r, 216).kind, WorkbookCell::Empty);
     }
-    for (int c = 0; c < 213; ++c) EXPECT_EQ(read.block.at(rows, c).kind, WorkbookCell::Empty);
+    for (int c = 0; c < 217; ++c) EXPECT_EQ(read.block.at(rows, c).kind, WorkbookCell::Empty);
     // The result rows' "#,##0.0000" numbers come back without their trailing zeros.
     EXPECT_GT(numbers, 10);
 }
@@ -228,9 +230,12 @@ TEST_F(ResultsExportTest, FailedExportKeepsThePreviousWorkbookAndIsReported) {
         pressOnResults("tbSendToWorkbook");
         chooseOnResults("mnuSEF");  // the menu's export reports a failure too
     }
+    // Each failure says why and offers Save As (declined here).
     ASSERT_EQ(messages.shown.size(), 2u);
     for (const auto& shown : messages.shown) {
-        EXPECT_EQ(shown.text, QStringLiteral("Path/File access error"));
+        EXPECT_EQ(shown.text, QStringLiteral("The results were not sent to %1.")
+                                  .arg(QString::fromStdString(output().string())));
+        EXPECT_EQ(shown.accept, QStringLiteral("Save As..."));
         EXPECT_TRUE(shown.detail.contains(QString::fromStdString(output().string())))
             << shown.detail.toStdString();
     }
@@ -339,7 +344,7 @@ std::string usersOutputWorkbook(const std::filesystem::path& file) {
     lxw_workbook* book = workbook_new(file.c_str());
     lxw_worksheet* results = workbook_add_worksheet(book, "Results");
     lxw_worksheet* notes = workbook_add_worksheet(book, "My notes");
-    worksheet_write_string(results, 1, 215, "checked by hand", nullptr);
+    worksheet_write_string(results, 1, 218, "checked by hand", nullptr);
     worksheet_write_string(results, 500, 0, "far below", nullptr);
     worksheet_write_string(notes, 0, 0, "thin section 7: rims only", nullptr);
     workbook_close(book);
@@ -353,9 +358,9 @@ TEST_F(ResultsExportTest, SendingIntoTheUsersWorkbookKeepsItsOtherSheetsAndCells
     pressOnResults("tbSendToWorkbook");
     expectSentMessages(1, output());
     EXPECT_EQ(packagePart(output(), "xl/worksheets/sheet2.xml"), notes);
-    const WorkbookReadResult read = readWorkbookBlock(output(), 501, 216);
+    const WorkbookReadResult read = readWorkbookBlock(output(), 501, 219);
     ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.block.at(1, 215).text, "checked by hand");
+    EXPECT_EQ(read.block.at(1, 218).text, "checked by hand");
     EXPECT_EQ(read.block.at(500, 0).text, "far below");
     EXPECT_EQ(read.block.at(2, 0).text, screen.grid().text(2, 0));
     EXPECT_EQ(read.block.at(1, 210).text, "Chk for Opx");
@@ -400,6 +405,242 @@ TEST_F(ResultsExportTest, AWorkbookThatCannotTakeTheResultsStaysAndSaveAsIsOffer
     const WorkbookReadResult read = readWorkbookBlock(other, 2, 2);
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.block.at(1, 0).text, "Sample       ");
+}
+
+}  // namespace
+}  // namespace kalvoren::testing
+
+namespace kalvoren::testing {
+namespace {
+
+std::vector<std::string> splitFields(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = line.find(separator, begin);
+        fields.push_back(line.substr(begin, end - begin));
+        if (end == std::string::npos) return fields;
+        begin = end + 1;
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines = splitFields(text, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+class ResultRunsTest : public ResultsExportTest {
+  protected:
+    // The example calculated twice: with the default Fe3+ estimation, then with Papike's.
+    int calculateExampleTwice() {
+        calculateExample();
+        const int analyses = results().resultRows();
+        choose("mnuFe3Papike");
+        choose("mnuOpen");
+        messages.shown.clear();
+        return analyses;
+    }
+    void setResultsItem(const char* name, bool checked) {
+        QAction* a = results().menuItem(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isCheckable()) << name;
+        a->setChecked(checked);
+    }
+    // The example's first `analyses` rows as an analysis file of their own.
+    std::filesystem::path shorterExample(int analyses) {
+        CellGrid table;
+        capCell(table);
+        loadAnalysisFile(table, exampleFile().string(), {});
+        for (int r = analyses + 1; r < table.rows(); ++r)
+            for (int c = 1; c < table.cols(); ++c) table.setText(r, c, "");
+        const auto path = folder / "shorter.pyx";
+        EXPECT_TRUE(saveAnalysisFile(table, path.string()).saved);
+        return path;
+    }
+};
+
+TEST_F(ResultRunsTest, EachRowCarriesItsRunOnTheScreen) {
+    const int n = calculateExampleTwice();
+    ASSERT_GT(n, 1);
+    const CellGrid& grid = results().grid();
+    ASSERT_EQ(grid.rows(), 2 + 2 * n);
+    EXPECT_EQ(grid.text(1, kRunGridColumn), "Run");
+    EXPECT_EQ(grid.text(1, kInputRowGridColumn), "Input row");
+    EXPECT_EQ(grid.text(1, kRunFileGridColumn), "File");
+    EXPECT_EQ(grid.text(1, kRunOptionsGridColumn), "Options");
+    EXPECT_EQ(grid.text(0, kRunOptionsGridColumn), "215");
+    for (int i = 0; i < n; ++i) {
+        for (const int run : {1, 2}) {
+            const int r = 2 + (run - 1) * n + i;
+            EXPECT_EQ(grid.text(r, kRunGridColumn), std::to_string(run)) << r;
+            EXPECT_EQ(grid.text(r, kRunFileGridColumn), exampleFile().string()) << r;
+            EXPECT_EQ(grid.text(r, kInputRowGridColumn), grid.text(2 + i, kInputRowGridColumn));
+        }
+        // The first run's Fe3+ by Droop, the second by Papike: both named, with the rest.
+        EXPECT_EQ(grid.text(2 + i, kRunOptionsGridColumn),
+                  "6 oxygen; 4 cations; Droop (1987); Augite");
+        EXPECT_EQ(grid.text(2 + n + i, kRunOptionsGridColumn),
+                  "6 oxygen; 4 cations; Papike et al. (1974); Augite");
+    }
+    // The example's analyses stand in its first rows, one a row.
+    EXPECT_EQ(grid.text(2, kInputRowGridColumn), "1");
+    EXPECT_EQ(grid.text(3, kInputRowGridColumn), "2");
+
+    if (const char* dir = std::getenv("KALVOREN_SCREENSHOT_DIR")) {
+        // The run's columns in view, beside the frozen sample names.
+        ResultsScreen& screen = results();
+        screen.resize(1260, 720);
+        screen.gridControl().showCell(2 + n + 2, kRunOptionsGridColumn);
+        QCoreApplication::processEvents();
+        screen.grab().save(QString::fromUtf8(dir) + QStringLiteral("/results-two-runs.png"));
+    }
+}
+
+TEST_F(ResultRunsTest, ExportResultsAsWritesBothRunsWithNamesOrGridHeadings) {
+    const int n = calculateExampleTwice();
+    const CellGrid& grid = results().grid();
+
+    // TSV with the machine names: input_row first, the run's columns last.
+    const auto tsv = folder / "both runs.tsv";
+    dialog.answers = {QString::fromStdString(tsv.string())};
+    chooseOnResults("mnuExportAs");
+    ASSERT_EQ(messages.shown.size(), 1u) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("The results were exported to %1.")
+                                          .arg(QString::fromStdString(tsv.string())));
+    EXPECT_TRUE(dialog.shownForSaving.back());
+    EXPECT_TRUE(dialog.filtersShown.back().contains(QStringLiteral("*.csv")));
+    messages.shown.clear();
+    const std::vector<std::string> lines = linesOf(readBytes(tsv));
+    ASSERT_EQ(static_cast<int>(lines.size()), 1 + 2 * n);
+    const std::vector<std::string> names = splitFields(lines[0], '\t');
+    ASSERT_EQ(names.size(), 216u);
+    EXPECT_EQ(names[0], "input_row");
+    EXPECT_EQ(names[1], "Sample_Cpx");
+    EXPECT_EQ(names[212], "checks");
+    EXPECT_EQ(names[213], "run");
+    EXPECT_EQ(names[214], "run_file");
+    EXPECT_EQ(names[215], "run_options");
+    for (int i = 0; i < 2 * n; ++i) {
+        const std::vector<std::string> fields = splitFields(lines[1 + i], '\t');
+        ASSERT_EQ(fields.size(), 216u);
+        EXPECT_EQ(fields[0], grid.text(2 + i, kInputRowGridColumn));
+        EXPECT_EQ(fields[1], grid.text(2 + i, 0));
+        EXPECT_EQ(fields[2], grid.text(2 + i, 1));
+        EXPECT_EQ(fields[212], grid.text(2 + i, kChecksGridColumn));
+        EXPECT_EQ(fields[213], i < n ? "1" : "2");
+        EXPECT_EQ(fields[215], grid.text(2 + i, kRunOptionsGridColumn));
+    }
+
+    // CSV: the same names, comma-separated.
+    const auto csv = folder / "both runs.csv";
+    dialog.answers = {QString::fromStdString(csv.string())};
+    chooseOnResults("mnuExportAs");
+    messages.shown.clear();
+    const std::vector<std::string> csvLines = linesOf(readBytes(csv));
+    ASSERT_EQ(static_cast<int>(csvLines.size()), 1 + 2 * n);
+    EXPECT_TRUE(csvLines[0].starts_with("input_row,Sample_Cpx,SiO2_Cpx,"));
+    EXPECT_TRUE(csvLines[0].ends_with(",checks,run,run_file,run_options"));
+
+    // A workbook with the grid's headings, under a name without extension.
+    setResultsItem("mnuExportGridHeadings", true);
+    dialog.answers = {QString::fromStdString((folder / "both runs").string())};
+    chooseOnResults("mnuExportAs");
+    const auto xlsx = folder / "both runs.xlsx";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("The results were exported to %1.")
+                                          .arg(QString::fromStdString(xlsx.string())));
+    const WorkbookReadResult read = readWorkbookBlock(xlsx, 2 + 2 * n + 1, 217);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.block.at(0, 215).text, "215");
+    EXPECT_EQ(read.block.at(1, 0).text, "Sample       ");
+    EXPECT_EQ(read.block.at(1, 211).text, "Checks");
+    EXPECT_EQ(read.block.at(1, 212).text, "Run");
+    EXPECT_EQ(read.block.at(1, 215).text, "Options");
+    EXPECT_EQ(read.block.at(2, 212).number, 1.0);  // the run's number stored as a number
+    EXPECT_EQ(read.block.at(2, 212).text, "1");
+    EXPECT_EQ(read.block.at(2 + n, 212).text, "2");
+    EXPECT_EQ(read.block.at(2 + n, 215).text, grid.text(2 + n, kRunOptionsGridColumn));
+    EXPECT_EQ(read.block.at(2 + n, 0).text, grid.text(2 + n, 0));
+    EXPECT_EQ(read.block.at(2 + 2 * n, 0).kind, WorkbookCell::Empty);
+}
+
+TEST_F(ResultRunsTest, ClearResultsAndOneRunAtATime) {
+    calculateExample();
+    const int n = results().resultRows();
+    ASSERT_GT(n, 0);
+    chooseOnResults("mnuClearResults");
+    EXPECT_EQ(results().grid().rows(), 2);
+    EXPECT_EQ(results().grid().text(1, 0), "Sample       ");
+    EXPECT_FALSE(results().hasUnexportedEdits());
+    chooseOnResults("mnuEditUndo");  // cleared by mistake: the rows come back
+    EXPECT_EQ(results().resultRows(), n);
+
+    // Earlier runs not kept: the next run's rows replace them.
+    setResultsItem("mnuKeepRuns", false);
+    choose("mnuOpen");
+    EXPECT_EQ(results().resultRows(), n);
+    EXPECT_EQ(results().grid().text(2, kRunGridColumn), "2");
+    EXPECT_FALSE(results().history().canUndo());
+}
+
+TEST_F(ResultRunsTest, SendResultsAfterASmallerRunLeavesNoRowOfTheEarlierRun) {
+    calculateExample();
+    const int n = results().resultRows();
+    ASSERT_GT(n, 2);
+    const std::string notes = usersOutputWorkbook(output());
+    pressOnResults("tbSendToWorkbook");
+    expectSentMessages(1, output());
+
+    setResultsItem("mnuKeepRuns", false);
+    dialog.answers = {QString::fromStdString(shorterExample(2).string())};
+    choose("mnuOpenFile");
+    choose("mnuOpen");
+    messages.shown.clear();
+    ASSERT_EQ(results().resultRows(), 2);
+    chooseOnResults("mnuSEF");
+    expectSentMessages(1, output());
+
+    const WorkbookReadResult read = readWorkbookBlock(output(), 501, 219);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.block.at(2, 0).text, results().grid().text(2, 0));
+    EXPECT_EQ(read.block.at(3, 212).text, "2");  // the second run
+    for (int r = 4; r < 2 + n + 1; ++r)
+        for (int c = 0; c < 216; ++c)
+            EXPECT_EQ(read.block.at(r, c).kind, WorkbookCell::Empty) << r << "," << c;
+    // What lies outside the results stays: beside them, far below, and another sheet.
+    EXPECT_EQ(read.block.at(1, 218).text, "checked by hand");
+    EXPECT_EQ(read.block.at(500, 0).text, "far below");
+    EXPECT_EQ(packagePart(output(), "xl/worksheets/sheet2.xml"), notes);
+}
+
+TEST_F(ResultRunsTest, ExportResultsAsToAWriteProtectedTargetOffersSaveAs) {
+    calculateExample();
+    const auto locked = folder / "locked";
+    const auto open = folder / "open";
+    std::filesystem::create_directories(locked);
+    std::filesystem::create_directories(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    const auto refused = locked / "results.csv";
+    const auto written = open / "results.csv";
+    {
+        WriteProtectedFolder protect(locked);
+        dialog.answers = {QString::fromStdString(refused.string()),
+                          QString::fromStdString(written.string())};
+        messages.choiceAnswers = {true};
+        chooseOnResults("mnuExportAs");
+    }
+    ASSERT_EQ(messages.shown.size(), 2u) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("The results were not exported to %1.")
+                                          .arg(QString::fromStdString(refused.string())));
+    EXPECT_EQ(messages.shown[0].accept, QStringLiteral("Save As..."));
+    EXPECT_TRUE(messages.shown[0].detail.contains(QString::fromStdString(refused.string())))
+        << messages.shown[0].detail.toStdString();
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("The results were exported to %1.")
+                                          .arg(QString::fromStdString(written.string())));
+    EXPECT_EQ(results().lastErrorNumber(), 0);
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    EXPECT_EQ(static_cast<int>(linesOf(readBytes(written)).size()), 1 + results().resultRows());
 }
 
 }  // namespace

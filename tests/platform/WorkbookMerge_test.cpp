@@ -136,17 +136,29 @@ TEST(WorkbookMerge, WritesTheRangeAndKeepsEverythingElse) {
                                   "2,0=1E3", "2,1=1234.5", "2,2=1100", "2,3=Quad", "9,0=below"}));
 }
 
-TEST(WorkbookMerge, ASmallerGridLeavesTheCellsBeyondItAsTheFileHeldThem) {
+// A shorter export replaces the longer one before it: the rows of the earlier results right
+// below the new ones are emptied, down to the first empty row; what lies to the right of
+// the written columns, and a note after an empty row, stay.
+TEST(WorkbookMerge, AShorterGridLeavesNoRowOfTheLongerOneBeforeIt) {
     ScratchFolder folder;
     const auto file = usersWorkbook(folder);
-    ASSERT_TRUE(merge(file, kGrid, resultNumbers).ok());
-    const Grid shorter = {{"", "1"}, {"Sample       ", "SiO2"}};
-    ASSERT_TRUE(merge(file, shorter, resultNumbers).ok());
-    const WorkbookReadResult read = readWorkbookBlock(file, 3, 4);
+    Grid longer = kGrid;
+    longer.push_back({"Di 2", "52.0000", "1150", "Quad", ""});
+    longer.push_back({"Di 3", "", "", "", ""});
+    ASSERT_TRUE(merge(file, longer, resultNumbers).ok());
+    const Grid shorter = {{"", "1", "2", "3"}, {"Sample       ", "SiO2", "T (oC)", "Group"}};
+    const WorkbookMergeResult merged = merge(file, shorter, resultNumbers);
+    ASSERT_TRUE(merged.ok()) << merged.error;
+    const WorkbookReadResult read = readWorkbookBlock(file, 10, 6);
     ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.block.at(2, 0).text, "1E3");
-    EXPECT_EQ(read.block.at(0, 2).text, "2");
-    EXPECT_EQ(read.block.at(0, 1).text, "1");
+    EXPECT_EQ(test::filledCells(read.block),
+              (std::vector<std::string>{"0,1=1", "0,2=2", "0,3=3", "0,4=4", "1,0=Sample       ",
+                                        "1,1=SiO2", "1,2=T (oC)", "1,3=Group", "1,4=Jd",
+                                        "1,5=beside", "9,0=below"}));
+    // An emptied cell keeps its format.
+    const auto parts = packageParts(file);
+    EXPECT_NE(parts.at("xl/worksheets/sheet1.xml").find("<c r=\"C3\" s=\"1\"/>"),
+              std::string::npos);
 }
 
 TEST(WorkbookMerge, WithoutARuleEveryNumberLikeTextIsANumber) {

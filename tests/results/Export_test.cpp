@@ -88,11 +88,10 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
     screen->appendResultRow("Di 1\t51.2000\t1,234.5000\t2269\t-3.20\tAugite, sodian\t007");
     screen->appendResultRow("En \"2\"\t0.0500\t\t5E-05");
     screen->menuItem("mnuSEF")->trigger();
-    // The one message says where the results went.
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("The results were sent to %1.")
-                  .arg(QString::fromStdString((folder / "Output.xlsx").string())));
+    // One message: where the results went.
+    ASSERT_EQ(messages.texts(),
+              QStringList{QStringLiteral("The results were sent to %1.")
+                              .arg(QString::fromStdString((folder / "Output.xlsx").string()))});
     ASSERT_TRUE(std::filesystem::exists(folder / "Output.xlsx"));
 
     QProcess convert;
@@ -112,8 +111,7 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
 
     const auto rows = csvRows(text);
     ASSERT_EQ(rows.size(), 4u);
-    // The 211 result columns and the Checks column after them.
-    for (const auto& row : rows) EXPECT_EQ(row.size(), 212u);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 216u);  // with the checks and the run
     EXPECT_EQ(rows[0][0], "");
     EXPECT_EQ(rows[0][1], "1");
     EXPECT_EQ(rows[0][210], "210");

@@ -73,8 +73,11 @@ TEST_F(ResultsScreenTest, LoadsWithTheNumberingRowAndTheHeadingRow) {
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("K a l v o r e n"));
     EXPECT_EQ(screen->screenTitle(), QStringLiteral("Calculation Screen"));
     EXPECT_EQ(grid().rows(), 2);
-    // The 211 result columns keep their places; the checks follow them.
-    EXPECT_EQ(grid().cols(), 212);
+    // The 211 result columns keep their places; the checks follow them, then the run's
+    // number, input row, file and options.
+    EXPECT_EQ(grid().cols(), 216);
+    EXPECT_EQ(grid().text(1, 212), "Run");
+    EXPECT_EQ(grid().text(1, 215), "Options");
     EXPECT_EQ(grid().text(0, 0), "");
     EXPECT_EQ(grid().text(0, 1), "1");
     EXPECT_EQ(grid().text(0, 211), "211");
@@ -127,6 +130,28 @@ TEST_F(ResultsScreenTest, AppendedRowsSplitAtTabsAndDropFieldsBeyondTheLastColum
     EXPECT_EQ(screen->gridControl().model()->rowCount(), 2);
 }
 
+// The frozen Sample column, widened for a long name, pushes the cells to its right: the
+// first digits of the next column are not drawn under it.
+TEST_F(ResultsScreenTest, AWiderSampleColumnLeavesTheNextColumnWhole) {
+    AnalysisGrid& view = screen->gridControl();
+    QApplication::processEvents();
+    const int before = view.verticalHeader()->width();
+    screen->appendResultRow("Bartels 1991 HI 97, rim of a large phenocryst, second traverse\t1284");
+    QApplication::processEvents();
+    EXPECT_GT(view.verticalHeader()->width(), before);
+    EXPECT_LE(view.verticalHeader()->geometry().right(), view.viewport()->geometry().left() - 1);
+    EXPECT_LE(view.verticalHeader()->geometry().right(),
+              view.horizontalHeader()->geometry().left() - 1);
+    // Scrolled sideways, wherever it stops, the first column shown starts whole.
+    for (const int col : {kRunOptionsGridColumn, 120, 21}) {
+        view.showCell(2, col);
+        QApplication::processEvents();
+        const int first = view.columnAt(0);
+        ASSERT_GE(first, 0) << col;
+        EXPECT_EQ(view.columnViewportPosition(first), 0) << col;
+    }
+}
+
 TEST_F(ResultsScreenTest, EnterAndTabMoveDownTheColumnAndWrapToRowOneColumnZero) {
     appendRows(2);
     grid().setCurrent(0, 5);
@@ -158,7 +183,7 @@ TEST_F(ResultsScreenTest, SelectAllThenCopyTakesTheWholeGridWithTheNumberingRow)
     press("tbCopy");
     const std::string& block = clipboard.content;
     EXPECT_EQ(std::count(block.begin(), block.end(), '\r'), 2);
-    EXPECT_EQ(std::count(block.begin(), block.end(), '\t'), 3 * 211);
+    EXPECT_EQ(std::count(block.begin(), block.end(), '\t'), 3 * 215);
     EXPECT_EQ(block.rfind("\t1\t2\t3\t", 0), 0u);
     EXPECT_NE(block.find("\rSample       \t[SiO2(c)\t"), std::string::npos);
     EXPECT_NE(block.find("\rDi 0\t51.2\t0.3\t"), std::string::npos);
@@ -272,7 +297,8 @@ TEST_F(ResultsScreenTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(screen->menuItem("mnuSEF")->shortcuts()[1], QKeySequence(Qt::CTRL | Qt::Key_G));
     EXPECT_EQ(testing::actionLayout(screen->menu("mnuEdit")->actions()),
               QStringLiteral("mnuEditUndo mnuEditRedo - mnuEditCut mnuEditCopy mnuEditPaste "
-                             "mnuEditDelete mnuEditSelectAll - mnuCloseResults mnuExit"));
+                             "mnuEditDelete mnuEditSelectAll mnuClearResults mnuKeepRuns - "
+                             "mnuCloseResults mnuExit"));
     EXPECT_EQ(
         testing::actionLayout(screen->menu("mnuClass")->actions()),
         QStringLiteral("- mnuQJ - mnuWoEnFs1 mnuWoEnFs2 - mnuQJdAe1 mnuQJdAe2 - mnuWoEnFs3 -"));
