@@ -31,8 +31,7 @@ class DesktopProgram::ResultsScreenSink final : public ResultSink {
         codes_.clear();
         row.failedChecks.appendCodesText(codes_);
         program_.loadResultsScreen().appendResultRow(
-            rowText, codes_, row.inputRow,
-            codes_.empty() ? std::string() : rowCheckSentences(row));
+            rowText, codes_, row.inputRow, codes_.empty() ? std::string() : rowCheckSentences(row));
     }
 
   private:

@@ -216,7 +216,7 @@ TEST_F(ResultsScreenTest, RowsThatFailACheckAreTintedAndTheirChecksExplained) {
 
     // A row calculated with its own sentences shows them; once its codes are edited, the
     // sentences of the codes it holds.
-    screen->appendResultRow("Hot" + row, "NO_PYROXENE_T",
+    screen->appendResultRow("Hot" + row, "NO_PYROXENE_T", 0,
                             "NO_PYROXENE_T: ... TDN82-Cpx gave 9,999 °C");
     EXPECT_EQ(model.data(cell(4, 211), Qt::ToolTipRole).toString().toStdString(),
               "NO_PYROXENE_T: ... TDN82-Cpx gave 9,999 °C");
