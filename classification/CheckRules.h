@@ -107,6 +107,8 @@ inline constexpr std::array<CheckCodeInfo, kCheckCodeCount> kCodes{{
     {TBK90Range,     "TBK90_RANGE",      Method, "outside the experiments the thermometers were calibrated on"},
     {KdFeMg,         "KD_FEMG",          Pair, "the Cpx and the Opx may not be in equilibrium (subsolidus pairs give lower values, about 0.7)"},
     {CaTemperaturesDisagree, "CA_T_DISAGREE", Pair, "the Cpx and the Opx may not be in equilibrium, or the Cpx is rich in Na, which biases the two-pyroxene value upwards (Nimis and Grütter 2010)"},
+    // P and T solved together.
+    {JointNotSettled, "PT_NOT_SETTLED", Method, "no P-T point was found at which both equations of a pairing hold; its solved P and T are blank and its flag says \"no\""},
 }};
 
 // The thresholds, one row each. Sources in short; docs/methods.md gives them in full.
@@ -211,6 +213,11 @@ inline constexpr std::array kRules{
             const Quantity d = r.pairResults.pair.TBK90CaInOpxCpx - r.pairResults.opx.TBK90CaInOpx;
             return d < 0.0 ? -d : d;
         }},
+
+    // P and T solved together.
+    CheckRule{JointNotSettled, Value, "pairings whose P and T did not settle", "", -kNoBound, 0.0,
+        "the secant search from 10 kbar, 60 steps, 1e-6 kbar", 0,
+        [](R r) { return Quantity(r.joint.unsettled()); }},
 };
 // clang-format on
 

@@ -1,7 +1,9 @@
 #pragma once
 // All results of one entry row, before formatting.
 
+#include "classification/AnalysisSpread.h"
 #include "classification/CpxThermobarometry.h"
+#include "classification/JointPressureTemperature.h"
 #include "classification/ModifierSet.h"
 #include "classification/PairThermobarometry.h"
 #include "classification/PyroxeneClass.h"
@@ -29,7 +31,9 @@ struct RowResult {
     CpxThermobarometry cpxResults;
     PairThermobarometry pairResults;  // blank unless kept
     PyroxeneChecks checks;
+    JointSolutions joint;    // P and T solved together, for each recommended pairing
     RowChecks failedChecks;  // the checks of CheckRules.h that the row failed
+    RowSpread spread;        // the Monte Carlo of the analysis, when the run makes one
 };
 
 }  // namespace kalvoren

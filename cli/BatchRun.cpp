@@ -46,17 +46,18 @@ enum class TableFormat { Tsv, Csv };
 class ResultTableWriter final : public ResultSink {
   public:
     ResultTableWriter(OutputFile& out, TableFormat format, HeadingStyle style, bool keepEmpty,
-                      bool progress, const TableReader* reader)
+                      bool progress, const TableReader* reader, bool spread = false)
         : out_(out),
           format_(format),
           style_(style),
+          spread_(spread),
           keepEmpty_(keepEmpty),
           progress_(progress),
           reader_(reader),
           start_(std::chrono::steady_clock::now()) {
         std::string line;
         bool first = true;
-        for (const std::string_view heading : resultTableHeadings(style_)) {
+        for (const std::string_view heading : resultTableHeadings(style_, spread_)) {
             if (!first) line.push_back(separator());
             first = false;
             appendField(line, heading);
@@ -70,7 +71,7 @@ class ResultTableWriter final : public ResultSink {
 
     void appendResultRow(std::string_view text, const RowResult& row) override {
         fields_.clear();
-        appendResultTableRow(fields_, style_, text, row);
+        appendResultTableRow(fields_, style_, text, row, spread_);
         writeFields();
         tick();
     }
@@ -80,7 +81,7 @@ class ResultTableWriter final : public ResultSink {
     void skippedRow(int rowNumber) override {
         if (keepEmpty_) {
             fields_.clear();
-            appendEmptyResultTableRow(fields_, style_, rowNumber);
+            appendEmptyResultTableRow(fields_, style_, rowNumber, spread_);
             writeFields();
         }
         tick();
@@ -148,6 +149,7 @@ class ResultTableWriter final : public ResultSink {
     OutputFile& out_;
     TableFormat format_;
     HeadingStyle style_;
+    bool spread_ = false;
     bool keepEmpty_;
     bool progress_;
     const TableReader* reader_;
@@ -164,17 +166,18 @@ class ResultTableWriter final : public ResultSink {
 class ResultWorkbookWriter final : public ResultSink {
   public:
     // Only the numeric columns' values are stored as numbers.
-    ResultWorkbookWriter(const std::string& target, HeadingStyle style)
+    ResultWorkbookWriter(const std::string& target, HeadingStyle style, bool spread = false)
         : style_(style),
+          spread_(spread),
           writer_(target, ResultsWorkbookOptions{
                               true, resultTableHeadingRows(style), resultTableHeadingRows(style), 1,
-                              0, [style](int row, int col) {
-                                  return resultTableCellIsNumber(style, row, col);
+                              0, [style, spread](int row, int col) {
+                                  return resultTableCellIsNumber(style, row, col, spread);
                               }}) {}
 
     bool open(std::string& error) {
         WorkbookWriteResult r = writer_.open();
-        const std::vector<std::string_view> headings = resultTableHeadings(style_);
+        const std::vector<std::string_view> headings = resultTableHeadings(style_, spread_);
         // The results screen's numbering row above its headings.
         if (r.ok() && style_ == HeadingStyle::Grid) {
             std::vector<std::string> numbering(headings.size());
@@ -199,13 +202,13 @@ class ResultWorkbookWriter final : public ResultSink {
 
     void appendResultRow(std::string_view text, const RowResult& row) override {
         fields_.clear();
-        appendResultTableRow(fields_, style_, text, row);
+        appendResultTableRow(fields_, style_, text, row, spread_);
         write();
     }
     void skippedRow(int rowNumber) override {
         if (!keepEmpty) return;
         fields_.clear();
-        appendEmptyResultTableRow(fields_, style_, rowNumber);
+        appendEmptyResultTableRow(fields_, style_, rowNumber, spread_);
         write();
     }
     bool failed() const override { return !error_.empty(); }
@@ -225,6 +228,7 @@ class ResultWorkbookWriter final : public ResultSink {
         if (!r.ok()) error_ = r.error;
     }
     HeadingStyle style_;
+    bool spread_ = false;
     ResultsWorkbookWriter writer_;
     std::vector<std::string> cells_;
     std::string fields_;
@@ -458,7 +462,8 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     OutputFile out;
     std::unique_ptr<ResultWorkbookWriter> workbookOut;
     if (toWorkbook) {
-        workbookOut = std::make_unique<ResultWorkbookWriter>(options.output, style);
+        workbookOut = std::make_unique<ResultWorkbookWriter>(options.output, style,
+                                                             options.uncertainty.enabled());
         workbookOut->keepEmpty = options.keepEmpty;
         if (!workbookOut->open(error)) {
             err << "kalvoren-calc: " << error << '\n';
@@ -510,12 +515,13 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     const int jobs = std::max(1, options.jobs);
     if (workbookOut) {
         ColouringSink sink(*workbookOut, colour ? &*colour : nullptr, plotData.get());
-        report = RunCalculation({rows, sink, plotData.get()}, marks, jobs);
+        report = RunCalculation({rows, sink, plotData.get(), options.uncertainty}, marks, jobs);
     } else {
         const bool progress = !options.quiet && ::isatty(STDERR_FILENO) && !out.isStandardOutput();
-        ResultTableWriter writer(out, outFormat, style, options.keepEmpty, progress, reader.get());
+        ResultTableWriter writer(out, outFormat, style, options.keepEmpty, progress, reader.get(),
+                                 options.uncertainty.enabled());
         ColouringSink sink(writer, colour ? &*colour : nullptr, plotData.get());
-        report = RunCalculation({rows, sink, plotData.get()}, marks, jobs);
+        report = RunCalculation({rows, sink, plotData.get(), options.uncertainty}, marks, jobs);
     }
 
     // A run that fails changes no output.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "classification/AnalysisSpread.h"
 #include "engine/CalcOptions.h"
 
 namespace kalvoren {
@@ -27,6 +28,7 @@ struct BatchOptions {
     bool quiet = false;         // no progress bar
     int jobs = 1;               // threads that calculate; with more than one the rows are
                                 // read and written on another
+    UncertaintyOptions uncertainty;  // --mc N, --seed S: the Monte Carlo of the analysis
 };
 
 // The threads the batch tool calculates on by default: the processor cores it may use.
