@@ -115,6 +115,8 @@ inline constexpr std::array<CheckCodeInfo, kCheckCodeCount> kCodes{{
     {CpxIsMgFePyroxene, "CPX_IS_MGFE_PX", CpxAnalysis, "an enstatite or ferrosilite (a Mg-Fe pyroxene, as an orthopyroxene is): the clinopyroxene methods do not apply to it; enter it as the orthopyroxene"},
     {NoValue,        "NO_VALUE",         Method, "the formula has no value for this analysis (a logarithm or root of a number out of range, a division by zero, an iteration that did not settle), or one outside what the method itself keeps (a temperature below 0 °C, PM84 outside 0-80 kbar); the result is blank"},
     {PairBlanked,    "PAIR_BLANKED",     Pair, "the two-pyroxene and Ca-in-Opx methods serve a Ca-Mg-Fe clinopyroxene with an orthopyroxene (Wo < Fs), and the results of this pair are left blank"},
+    // P and T solved together.
+    {JointNotSettled, "PT_NOT_SETTLED", Method, "no P-T point was found at which both equations of a pairing hold; its solved P and T are blank and its flag says \"no\""},
 }};
 
 // The thresholds, one row each. Sources in short; docs/methods.md gives them in full.
@@ -233,6 +235,11 @@ inline constexpr std::array kRules{
             const Quantity d = r.pairResults.pair.TBK90CaInOpxCpx - r.pairResults.opx.TBK90CaInOpx;
             return d < 0.0 ? -d : d;
         }},
+
+    // P and T solved together.
+    CheckRule{JointNotSettled, Value, "pairings whose P and T did not settle", "", -kNoBound, 0.0,
+        "the secant search from 10 kbar, 60 steps, 1e-6 kbar", 0,
+        [](R r) { return Quantity(r.joint.unsettled()); }},
 };
 // clang-format on
 

@@ -188,19 +188,41 @@ Quantity enstatiteActivityNT(const CationFormula& f) {
     return (1.0 - f.Ca() - f.Na() - f.K()) * (1.0 - 0.5 * (f.Al() + f.Cr() + f.Na() + f.K()));
 }
 
-CpxPressures chemistryPressures(const PyroxeneCalculation& cpx, Quantity TK) {
-    const CationFormula& f = cpx.formula;
+Quantity pressurePNT00(const CationFormula& f, Quantity TK) {
     const Quantity crNo = chromiumNumber(f);
     const Quantity aCrCaTs = f.Cr() - 0.81 * crNo * (f.Na() + f.K());
+    return -(TK / 126.9) * ln(aCrCaTs) + 15.483 * ln(crNo / TK) + TK / 71.38 + 107.8;
+}
+
+Quantity pressureEq32a(const PyroxeneCalculation& cpx, Quantity TK) {
+    const CationFormula& f = cpx.formula;
     const Quantity caRest = cpx.tschermak.CaRest;
     const Quantity enFs = cpx.tschermak.EnFs;
+    return 3205.0 - 5.62 * f.Mg() + 83.2 * f.Na() + 68.2 * caRest + 2.52 * ln(cpx.sites.M1_Al) -
+           51.1 * square(caRest) + 34.8 * square(enFs) + 0.384 * TK - 518.0 * ln(TK);
+}
 
+CpxPressures chemistryPressures(const PyroxeneCalculation& cpx, Quantity TK) {
     CpxPressures p;
-    p.PNT00 = -(TK / 126.9) * ln(aCrCaTs) + 15.483 * ln(crNo / TK) + TK / 71.38 + 107.8;
-    p.PP08Eq32a = 3205.0 - 5.62 * f.Mg() + 83.2 * f.Na() + 68.2 * caRest +
-                  2.52 * ln(cpx.sites.M1_Al) - 51.1 * square(caRest) + 34.8 * square(enFs) +
-                  0.384 * TK - 518.0 * ln(TK);
+    p.PNT00 = pressurePNT00(cpx.formula, TK);
+    p.PP08Eq32a = pressureEq32a(cpx, TK);
     return p;
+}
+
+Quantity tschermakExcess(const CationFormula& f) {
+    return f.Al() + f.Cr() - f.Na() - f.K();
+}
+
+Quantity temperatureTNT00(const CationFormula& f, Quantity lnaEn, Quantity P) {
+    return (23166.0 + 39.28 * P) / (13.25 + 15.35 * f.Ti() + 4.5 * (f.Fe2() + f.Fe3()) -
+                                    1.55 * tschermakExcess(f) + square(lnaEn)) -
+           kKelvin;
+}
+
+Quantity temperatureEq32d(const CationFormula& f, Quantity lnaEn, Quantity P) {
+    return (93100.0 + 544.0 * P) / (61.1 + 36.6 * f.Ti() + 10.9 * f.Fe2() -
+                                    0.95 * tschermakExcess(f) + 0.395 * square(lnaEn)) -
+           kKelvin;
 }
 
 CpxTemperatures temperatures(const PyroxeneCalculation& cpx, Quantity P) {
@@ -208,7 +230,6 @@ CpxTemperatures temperatures(const PyroxeneCalculation& cpx, Quantity P) {
     const PartitioningQuantities& k = cpx.partitioning;
     const Quantity XCaS = cpx.fractions.XCaS;
     const Quantity lnaEn = ln(enstatiteActivityNT(f));
-    const Quantity tschermak = f.Al() + f.Cr() - f.Na() - f.K();
 
     CpxTemperatures t;
     t.TBM8586 =
@@ -218,12 +239,8 @@ CpxTemperatures temperatures(const PyroxeneCalculation& cpx, Quantity P) {
                   (-k.LnKD + 4.032 * k.R3plus + 5.383 * k.CaDoublePrime - 3.767) -
               kKelvin;
     t.TMZ91 = 4449.5 / (-k.LnKD + 1.75) - kKelvin;
-    t.TNT00 = (23166.0 + 39.28 * P) / (13.25 + 15.35 * f.Ti() + 4.5 * (f.Fe2() + f.Fe3()) -
-                                       1.55 * tschermak + square(lnaEn)) -
-              kKelvin;
-    t.TP08Eq32d = (93100.0 + 544.0 * P) / (61.1 + 36.6 * f.Ti() + 10.9 * f.Fe2() -
-                                           0.95 * tschermak + 0.395 * square(lnaEn)) -
-                  kKelvin;
+    t.TNT00 = temperatureTNT00(f, lnaEn, P);
+    t.TP08Eq32d = temperatureEq32d(f, lnaEn, P);
     return t;
 }
 
@@ -387,6 +404,22 @@ void applyCpxValidityTests(CpxThermobarometry& r, const RowInput& input,
     p.PNT00 = keptWithin(p.PNT00, 0.0, 65.0);
 
     applyVolumeRanges(r.volumes);
+}
+
+Quantity cpxPressureEq32a(const PyroxeneCalculation& cpx, Quantity temperature) {
+    return pressureEq32a(cpx, temperature + kKelvin);
+}
+
+Quantity cpxTemperatureEq32d(const PyroxeneCalculation& cpx, Quantity pressure) {
+    return temperatureEq32d(cpx.formula, ln(enstatiteActivityNT(cpx.formula)), pressure);
+}
+
+Quantity cpxPressurePNT00(const PyroxeneCalculation& cpx, Quantity temperature) {
+    return pressurePNT00(cpx.formula, temperature + kKelvin);
+}
+
+Quantity cpxTemperatureTNT00(const PyroxeneCalculation& cpx, Quantity pressure) {
+    return temperatureTNT00(cpx.formula, ln(enstatiteActivityNT(cpx.formula)), pressure);
 }
 
 }  // namespace kalvoren

@@ -49,6 +49,15 @@ CpxThermobarometry evaluateCpxThermobarometryUnchecked(const RowInput& input,
 void applyCpxValidityTests(CpxThermobarometry& results, const RowInput& input,
                            const PyroxeneCalculation& cpx, const PyroxeneClass& cls);
 
+// The four chemistry equations one at a time, before any range test: Putirka (2008)
+// Eq. 32a (P in kbar at T in degrees C) and Eq. 32d (T at P), Nimis and Taylor (2000)
+// PNT00 and TNT00. The run's columns give them at the row's P and T; the pairs solved
+// together (JointPressureTemperature.h) call them at trial values.
+Quantity cpxPressureEq32a(const PyroxeneCalculation& cpx, Quantity temperature);
+Quantity cpxTemperatureEq32d(const PyroxeneCalculation& cpx, Quantity pressure);
+Quantity cpxPressurePNT00(const PyroxeneCalculation& cpx, Quantity temperature);
+Quantity cpxTemperatureTNT00(const PyroxeneCalculation& cpx, Quantity pressure);
+
 // The pressure-temperature correction of the volumes: composition-weighted expansion
 // coefficients (per bar, bar^2, degree C, degree C^2), T - 25 degrees C, the M1 bulk
 // modulus (kbar), the thermal expansion of M1 (cubic angstroms) and Fe/(Fe+Mg).

@@ -62,34 +62,50 @@ PairTerms pairTerms(const PyroxeneCalculation& cpx, const PyroxeneCalculation& o
     return t;
 }
 
+// Putirka (2008) Eqs. 38, 36, 39 and 37, each at the P or T it is given.
+Quantity putirkaEq38(const PyroxeneCalculation& opx, const PairTerms& t) {
+    const CationFormula& o = opx.formula;
+    const OpxComponents& oc = opx.opxComponents;
+    return -279.8 + 293.0 * opx.sites.M1_Al + 455.0 * o.Na() + 229.0 * o.Cr() +
+           519.0 * oc.Fm2Si2O6 - 563.0 * oc.En + 371.0 * oc.Di + 327.0 * opx.thermometer.aEn +
+           1.19 / t.KDp;
+}
+
+Quantity putirkaEq36(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx,
+                     const PairTerms& t, Quantity P) {
+    const CationFormula& c = cpx.formula;
+    const CationFormula& o = opx.formula;
+    const OpxComponents& oc = opx.opxComponents;
+    return 1e4 / (11.2 - 1.96 * t.lnR - 3.3 * c.Ca() - 25.8 * cpx.tschermak.CrCaTs + 33.2 * o.Mn() -
+                  23.6 * o.Na() - 2.08 * oc.En - 8.33 * oc.Di - 0.05 * P);
+}
+
+Quantity putirkaEq39(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx,
+                     const PairTerms& t, Quantity T) {
+    const OpxComponents& oc = opx.opxComponents;
+    return -94.25 + 0.045 * T + 187.7 * opx.sites.M1_Al + 246.8 * oc.Fm2Si2O6 - 212.5 * oc.En +
+           127.5 * opx.thermometer.aEn - 69.4 * cpx.tschermak.EnFs - 133.9 * cpx.thermometer.aDi -
+           1.66 / t.KDp;
+}
+
+Quantity putirkaEq37(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx, Quantity P) {
+    const CationFormula& c = cpx.formula;
+    const CationFormula& o = opx.formula;
+    const OpxComponents& oc = opx.opxComponents;
+    const Quantity lnR = lnRatioOrZero(cpx.tschermak.EnFs, oc.Fm2Si2O6);
+    return 1e4 /
+           (13.4 - 3.4 * lnR + 5.59 * ln(c.Mg()) + 23.85 * o.Mn() + 6.48 * oc.FmAl2SiO6 -
+            2.38 * cpx.tschermak.Di - 0.044 * P - 8.8 * c.Mg() / (c.Mg() + c.Fe2() + c.Fe3()));
+}
+
 // Putirka (2008) barometers and thermometers; each later one takes the earlier results
 // after their range tests.
 void putirka(TwoPyroxeneResults& r, const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx,
              const PairTerms& t) {
-    const CationFormula& c = cpx.formula;
-    const CationFormula& o = opx.formula;
-    const OpxComponents& oc = opx.opxComponents;
-    const Quantity M1Al_o = opx.sites.M1_Al;
-    const Quantity aEn_o = opx.thermometer.aEn;
-
-    r.PP08_1 = -279.8 + 293.0 * M1Al_o + 455.0 * o.Na() + 229.0 * o.Cr() + 519.0 * oc.Fm2Si2O6 -
-               563.0 * oc.En + 371.0 * oc.Di + 327.0 * aEn_o + 1.19 / t.KDp;
-    r.PP08_1 = keptWithin(r.PP08_1, 0.0, 60.0);
-
-    r.TP1_08 =
-        1e4 / (11.2 - 1.96 * t.lnR - 3.3 * c.Ca() - 25.8 * cpx.tschermak.CrCaTs + 33.2 * o.Mn() -
-               23.6 * o.Na() - 2.08 * oc.En - 8.33 * oc.Di - 0.05 * r.PP08_1);
-    r.TP1_08 = blankBelowZero(r.TP1_08);
-
-    r.PP08_2 = -94.25 + 0.045 * r.TP1_08 + 187.7 * M1Al_o + 246.8 * oc.Fm2Si2O6 - 212.5 * oc.En +
-               127.5 * aEn_o - 69.4 * cpx.tschermak.EnFs - 133.9 * cpx.thermometer.aDi -
-               1.66 / t.KDp;
-    r.PP08_2 = blankBelowZero(r.PP08_2);
-
-    r.TP2_08 = 1e4 / (13.4 - 3.4 * t.lnR + 5.59 * ln(c.Mg()) + 23.85 * o.Mn() +
-                      6.48 * oc.FmAl2SiO6 - 2.38 * cpx.tschermak.Di - 0.044 * r.PP08_1 -
-                      8.8 * c.Mg() / (c.Mg() + c.Fe2() + c.Fe3()));
-    r.TP2_08 = blankBelowZero(r.TP2_08);
+    r.PP08_1 = keptWithin(putirkaEq38(opx, t), 0.0, 60.0);
+    r.TP1_08 = blankBelowZero(putirkaEq36(cpx, opx, t, r.PP08_1));
+    r.PP08_2 = blankBelowZero(putirkaEq39(cpx, opx, t, r.TP1_08));
+    r.TP2_08 = blankBelowZero(putirkaEq37(cpx, opx, r.PP08_1));
 }
 
 // Enstatite-exchange (Wood and Banno, Wells) and Ca-Mg (Nickel and Brey) thermometers.
@@ -274,6 +290,36 @@ void applyPairKeepOrBlank(PairThermobarometry& results, const PyroxeneClass& cls
                         &results.opx.TBK90CaInOpx,
                         &results.opx.TNG10CaInOpx})
         *q = Quantity::blank();
+}
+
+PutirkaPairEquations::PutirkaPairEquations(const PyroxeneCalculation& cpx,
+                                           const PyroxeneCalculation& opx)
+    : cpx_(cpx), opx_(opx) {
+    const PairTerms t = pairTerms(cpx, opx);
+    KDp_ = t.KDp;
+    lnR_ = t.lnR;
+}
+
+Quantity PutirkaPairEquations::pressureEq38() const {
+    PairTerms t;
+    t.KDp = KDp_;
+    return putirkaEq38(opx_, t);
+}
+
+Quantity PutirkaPairEquations::temperatureEq36(Quantity pressure) const {
+    PairTerms t;
+    t.lnR = lnR_;
+    return putirkaEq36(cpx_, opx_, t, pressure);
+}
+
+Quantity PutirkaPairEquations::pressureEq39(Quantity temperature) const {
+    PairTerms t;
+    t.KDp = KDp_;
+    return putirkaEq39(cpx_, opx_, t, temperature);
+}
+
+Quantity PutirkaPairEquations::temperatureEq37(Quantity pressure) const {
+    return putirkaEq37(cpx_, opx_, pressure);
 }
 
 Quantity breyKoehlerCaExchangeTemperature(Quantity caCpx, Quantity caOpx, Quantity xFeCpx,

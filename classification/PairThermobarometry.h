@@ -50,6 +50,25 @@ Quantity breyKoehlerCaExchangeTemperature(Quantity caCpx, Quantity caOpx, Quanti
                                           Quantity xFeOpx, Quantity P);
 Quantity breyKoehlerCaInOpxTemperature(Quantity caOpx, Quantity P);
 
+// Putirka (2008) Eqs. 38 (P in kbar, no T), 36 (T in degrees C at P), 39 (P at T in
+// degrees C) and 37 (T at P), one at a time and before any range test. The run's columns
+// give 36 and 37 at the Eq. 38 pressure and 39 at the Eq. 36 temperature; the pairs
+// solved together (JointPressureTemperature.h) call them at trial values.
+class PutirkaPairEquations {
+  public:
+    // Both must outlive the equations.
+    PutirkaPairEquations(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx);
+    Quantity pressureEq38() const;
+    Quantity temperatureEq36(Quantity pressure) const;
+    Quantity pressureEq39(Quantity temperature) const;
+    Quantity temperatureEq37(Quantity pressure) const;
+
+  private:
+    const PyroxeneCalculation& cpx_;
+    const PyroxeneCalculation& opx_;
+    Quantity KDp_, lnR_;
+};
+
 // Whether a pair's 23 results stand: only for a Ca-Mg-Fe clinopyroxene whose Opx check
 // is "Opx".
 bool pairResultsKept(const PyroxeneClass& cls, const PyroxeneChecks& checks);

@@ -5,6 +5,7 @@
 
 #include "classification/HelpText.h"
 #include "classification/ResultColumns.h"
+#include "classification/SpreadColumns.h"
 
 namespace kalvoren {
 
@@ -149,6 +150,39 @@ std::string resultColumnsMarkdown() {
                    " |\n";
         }
     }
+    out +=
+        "\n"
+        "## P and T solved together\n"
+        "\n"
+        "After the checks' column come the columns of P and T solved together\n"
+        "(classification/JointPressureTemperature.h), numbered on from it: for each pairing the\n"
+        "solved P, the published 1-sigma of its barometer, the solved T, that of its\n"
+        "thermometer, and whether the search settled (`yes`, `no`, or empty where the pairing\n"
+        "does not apply).\n"
+        "\n"
+        "| No. | Heading | Name | Format |\n"
+        "|---:|---|---|---|\n";
+    for (int j = 0; j < kJointColumns; ++j) {
+        const ResultColumn& column = kJointColumnTable[static_cast<std::size_t>(j)];
+        out += "| " + std::to_string(kResultColumns + 1 + j) + " | `" +
+               std::string(trimmed(column.heading)) + "` | `" + std::string(column.name) + "` | " +
+               std::string(formatWords(column.format)) + " |\n";
+    }
+    out +=
+        "\n"
+        "## The Monte Carlo of the analysis\n"
+        "\n"
+        "Only when the run draws the analyses (`kalvoren-calc --mc`), these follow, under their\n"
+        "names in both heading styles (classification/SpreadColumns.h): for each pairing the\n"
+        "SD and 16th and 84th percentiles of P and T over the draws, the correlation of P and\n"
+        "T, the combined 1-sigma of P and T (the Monte Carlo's SD and the published 1-sigma in\n"
+        "quadrature) and the draws that settled; then for each barometer and thermometer the SD\n"
+        "and the two percentiles.\n"
+        "\n"
+        "| Name | Format |\n"
+        "|---|---|\n";
+    for (const SpreadColumn& column : spreadColumns())
+        out += "| `" + column.name + "` | " + std::string(formatWords(column.format)) + " |\n";
     return out;
 }
 

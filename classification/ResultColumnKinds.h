@@ -16,7 +16,12 @@ inline constexpr int kResultHeadingRows = 2;
 
 // True for the columns the row writer fills with formatted numbers; false for the sample
 // names, T as entered, the group, name and modifiers and the check marks.
+// The columns of P and T solved together follow the 211 and the checks' column.
+inline constexpr int kFirstJointResultColumn = kResultColumns + 1;
 constexpr bool isNumberResultColumn(int column) {
+    if (column >= kFirstJointResultColumn && column < kFirstJointResultColumn + kJointColumns)
+        return kJointColumnTable[static_cast<std::size_t>(column - kFirstJointResultColumn)]
+            .isNumber();
     return column >= 0 && column < kResultColumns &&
            kResultColumnTable[static_cast<std::size_t>(column)].isNumber();
 }

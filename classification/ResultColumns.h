@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "classification/JointPressureTemperature.h"
 #include "classification/RowResult.h"
 
 namespace kalvoren {
@@ -391,5 +392,57 @@ inline constexpr std::array kResultColumnGroups{
     ColumnGroup{"Check_Opx",           "Orthopyroxene check: <code>Opx</code>, a blank, or empty without an orthopyroxene"},
 };
 // clang-format on
+
+// ---- P and T solved together (JointPressureTemperature.h)
+// Columns after the 211 and after the checks, wherever results are shown: for each
+// recommended pairing the solved P, the published 1-sigma error of its barometer, the
+// solved T, that of its thermometer, and whether the search settled. The 211 keep their
+// meaning (P and T of the row).
+namespace joint_columns {
+
+using R = const RowResult&;
+using Text = std::string_view;
+using result_columns::number;
+using result_columns::text;
+constexpr ColumnFormat Fixed2 = ColumnFormat::Fixed2;
+constexpr ColumnFormat Whole = ColumnFormat::Whole;
+using enum JointMethod;
+
+// clang-format off
+inline constexpr std::array<ResultColumn, 5 * kJointMethods> kTable{{
+    number("[P 32a+32d-Cpx", "P_Solved_32a32d_Cpx_kbar", Fixed2, [](R r) { return r.joint[Cpx32a32d].P; }),
+    number("±1σ Eq32a", "P_Solved_32a32d_Cpx_SE_kbar", Fixed2, [](R r) { return jointMethodSigma(r.joint, Cpx32a32d, true); }),
+    number("T 32a+32d-Cpx", "T_Solved_32a32d_Cpx_C", Whole, [](R r) { return r.joint[Cpx32a32d].T; }),
+    number("±1σ Eq32d", "T_Solved_32a32d_Cpx_SE_C", Whole, [](R r) { return jointMethodSigma(r.joint, Cpx32a32d, false); }),
+    text("Settled]", "Settled_32a32d_Cpx", [](R r) -> Text { return settlementText(r.joint[Cpx32a32d].settlement); }),
+    number("[P NT00-Cpx", "P_Solved_NT00_Cpx_kbar", Fixed2, [](R r) { return r.joint[CpxNT00].P; }),
+    number("±1σ PNT00", "P_Solved_NT00_Cpx_SE_kbar", Fixed2, [](R r) { return jointMethodSigma(r.joint, CpxNT00, true); }),
+    number("T NT00-Cpx", "T_Solved_NT00_Cpx_C", Whole, [](R r) { return r.joint[CpxNT00].T; }),
+    number("±1σ TNT00", "T_Solved_NT00_Cpx_SE_C", Whole, [](R r) { return jointMethodSigma(r.joint, CpxNT00, false); }),
+    text("Settled]", "Settled_NT00_Cpx", [](R r) -> Text { return settlementText(r.joint[CpxNT00].settlement); }),
+    number("[P 38+36-Cpx-Opx", "P_Solved_38_36_CpxOpx_kbar", Fixed2, [](R r) { return r.joint[Pair38_36].P; }),
+    number("±1σ Eq38", "P_Solved_38_36_CpxOpx_SE_kbar", Fixed2, [](R r) { return jointMethodSigma(r.joint, Pair38_36, true); }),
+    number("T 38+36-Opx-Cpx", "T_Solved_38_36_CpxOpx_C", Whole, [](R r) { return r.joint[Pair38_36].T; }),
+    number("±1σ Eq36", "T_Solved_38_36_CpxOpx_SE_C", Whole, [](R r) { return jointMethodSigma(r.joint, Pair38_36, false); }),
+    text("Settled]", "Settled_38_36_CpxOpx", [](R r) -> Text { return settlementText(r.joint[Pair38_36].settlement); }),
+    number("[P 39+37-Cpx-Opx", "P_Solved_39_37_CpxOpx_kbar", Fixed2, [](R r) { return r.joint[Pair39_37].P; }),
+    number("±1σ Eq39", "P_Solved_39_37_CpxOpx_SE_kbar", Fixed2, [](R r) { return jointMethodSigma(r.joint, Pair39_37, true); }),
+    number("T 39+37-Opx-Cpx", "T_Solved_39_37_CpxOpx_C", Whole, [](R r) { return r.joint[Pair39_37].T; }),
+    number("±1σ Eq37", "T_Solved_39_37_CpxOpx_SE_C", Whole, [](R r) { return jointMethodSigma(r.joint, Pair39_37, false); }),
+    text("Settled]", "Settled_39_37_CpxOpx", [](R r) -> Text { return settlementText(r.joint[Pair39_37].settlement); }),
+}};
+// clang-format on
+
+}  // namespace joint_columns
+
+inline constexpr const auto& kJointColumnTable = joint_columns::kTable;
+inline constexpr int kJointColumns = static_cast<int>(kJointColumnTable.size());
+
+// The number of the joint column with that machine-friendly name, or -1.
+constexpr int jointColumnIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kJointColumnTable.size(); ++i)
+        if (kJointColumnTable[i].name == name) return static_cast<int>(i);
+    return -1;
+}
 
 }  // namespace kalvoren

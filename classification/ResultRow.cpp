@@ -165,9 +165,9 @@ std::string formatResultRow(const RowResult& row) {
     return s;
 }
 
-void appendColumnValue(std::string& out, int column, const RowResult& row) {
-    if (column < 0 || column >= kResultColumns) return;
-    const ResultColumn& c = kResultColumnTable[static_cast<std::size_t>(column)];
+namespace {
+
+void appendValue(std::string& out, const ResultColumn& c, const RowResult& row) {
     switch (c.format) {
         case ColumnFormat::Text:
             for (char ch : c.text(row)) out.push_back(blankSeparator(ch));
@@ -187,6 +187,20 @@ void appendColumnValue(std::string& out, int column, const RowResult& row) {
         case ColumnFormat::Whole:
             appendWhole(out, c.number(row));
             return;
+    }
+}
+
+}  // namespace
+
+void appendColumnValue(std::string& out, int column, const RowResult& row) {
+    if (column < 0 || column >= kResultColumns) return;
+    appendValue(out, kResultColumnTable[static_cast<std::size_t>(column)], row);
+}
+
+void appendJointColumns(std::string& out, const RowResult& row) {
+    for (const ResultColumn& c : kJointColumnTable) {
+        out.push_back('\t');
+        appendValue(out, c, row);
     }
 }
 

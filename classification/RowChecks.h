@@ -40,8 +40,10 @@ enum class CheckCode : std::uint8_t {
     CpxIsMgFePyroxene,
     NoValue,
     PairBlanked,
+    // P and T solved together
+    JointNotSettled,
 };
-inline constexpr int kCheckCodeCount = static_cast<int>(CheckCode::PairBlanked) + 1;
+inline constexpr int kCheckCodeCount = static_cast<int>(CheckCode::JointNotSettled) + 1;
 
 // The column that follows the 211 result columns wherever results are shown: its heading
 // on the results screen, in the exported workbook and in output with the screen's

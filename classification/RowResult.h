@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "classification/AnalysisSpread.h"
 #include "classification/CpxThermobarometry.h"
+#include "classification/JointPressureTemperature.h"
 #include "classification/ModifierSet.h"
 #include "classification/PairThermobarometry.h"
 #include "classification/PyroxeneClass.h"
@@ -37,6 +39,7 @@ struct RowResult {
     CpxThermobarometry cpxResults;
     PairThermobarometry pairResults;  // blank unless kept
     PyroxeneChecks checks;
+    JointSolutions joint;    // P and T solved together, for each recommended pairing
     RowChecks failedChecks;  // the checks of CheckRules.h that the row failed
     // The methods whose formula gave no value although the row holds what they need (bits
     // by Thermobarometer): a logarithm or root out of range, a division by zero, an
@@ -46,6 +49,7 @@ struct RowResult {
     // the row and kept here for the check's sentence (bits and values by Thermobarometer).
     std::uint64_t impossibleTemperatures = 0;
     std::array<double, 40> impossibleTemperatureGiven{};
+    RowSpread spread;        // the Monte Carlo of the analysis, when the run makes one
 };
 
 }  // namespace kalvoren

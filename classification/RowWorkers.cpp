@@ -46,7 +46,7 @@ struct Block {
     bool calculated = false;        // guarded by the pool's mutex
 };
 
-void calculateBlock(Block& block, CalcOptions& options) {
+void calculateBlock(Block& block, CalcOptions& options, const UncertaintyOptions& uncertainty) {
     block.text.clear();
     block.ends.clear();
     std::size_t r = 0;
@@ -59,6 +59,8 @@ void calculateBlock(Block& block, CalcOptions& options) {
         result.emplace(std::move(block.rows[i].values), options);
         result->inputRow = block.rows[i].number;
         result->phaseLabel = block.rows[i].phaseLabel;
+        if (uncertainty.enabled())
+            result->spread = drawRowSpread(result->input, options, uncertainty, result->inputRow);
         appendResultRow(block.text, *result);
         block.ends.push_back(block.text.size());
     }
@@ -67,8 +69,8 @@ void calculateBlock(Block& block, CalcOptions& options) {
 // The worker threads and the queue of blocks waiting for them.
 class WorkerPool {
   public:
-    WorkerPool(int workers, const OptionMarks& marks)
-        : marks_(static_cast<std::size_t>(workers), marks) {
+    WorkerPool(int workers, const OptionMarks& marks, const UncertaintyOptions& uncertainty)
+        : marks_(static_cast<std::size_t>(workers), marks), uncertainty_(uncertainty) {
         threads_.reserve(marks_.size());
         try {
             for (std::size_t w = 0; w < marks_.size(); ++w)
@@ -129,7 +131,7 @@ class WorkerPool {
             queue_.pop_front();
             lock.unlock();
             try {
-                calculateBlock(*block, options);
+                calculateBlock(*block, options, uncertainty_);
             } catch (...) {
                 lock.lock();
                 if (!failure_) failure_ = std::current_exception();
@@ -154,6 +156,7 @@ class WorkerPool {
     }
 
     std::vector<OptionMarks> marks_;  // each worker's own copy
+    UncertaintyOptions uncertainty_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable work_;  // a block waits, or the workers are to stop
@@ -203,7 +206,7 @@ bool deliver(Block& block, RowDelivery& delivery) {
 }  // namespace
 
 void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, RowDelivery& delivery,
-                        const RowWorkerBounds& bounds) {
+                        const RowWorkerBounds& bounds, const UncertaintyOptions& uncertainty) {
     // The blocks outlive the pool, whose workers may still hold one when an exception
     // leaves here.
     std::deque<std::unique_ptr<Block>> ahead;  // read, in input order
@@ -212,7 +215,7 @@ void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, Ro
     const std::size_t blocksAhead =
         bounds.blocksPerWorker * static_cast<std::size_t>(std::max(1, workers)) + 2;
     const std::size_t blockBytes = std::max<std::size_t>(1, bounds.bytesAhead / blocksAhead);
-    WorkerPool pool(std::max(1, workers), marks);
+    WorkerPool pool(std::max(1, workers), marks, uncertainty);
     std::size_t bytesAhead = 0;
     bool more = true;
     bool stopped = false;

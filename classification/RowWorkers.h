@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "classification/AnalysisSpread.h"
 #include "classification/InputRow.h"
 #include "classification/RowResult.h"
 #include "engine/CalcOptions.h"
@@ -43,7 +44,9 @@ struct RowWorkerBounds {
 // is written back to `marks` (each row makes the same change). Returns when the source is
 // exhausted or the delivery has stopped, the workers joined. An exception of a worker
 // (memory exhausted) is thrown again here.
+// With `uncertainty` switched on, each worker also draws the Monte Carlo of its rows.
 void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, RowDelivery& delivery,
-                        const RowWorkerBounds& bounds = {});
+                        const RowWorkerBounds& bounds = {},
+                        const UncertaintyOptions& uncertainty = {});
 
 }  // namespace kalvoren

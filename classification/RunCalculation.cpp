@@ -89,6 +89,8 @@ RowResult::RowResult(RowInput in, CalcOptions& options)
     // Without an orthopyroxene the check is empty, which blanks every pair result.
     applyPairKeepOrBlank(pairResults, cls, checks);
     noteMethodsWithoutValue(*this, &unchecked);
+    joint = solveJointConditions(cpx, input.hasOpx ? &opx : nullptr, cls,
+                                 input.hasOpx && pairResultsKept(cls, checks));
     failedChecks = checkRow(*this);
     setAsideImpossibleTemperatures(*this);
 }
@@ -171,7 +173,7 @@ RunReport RunCalculation(const RunSurroundings& s, OptionStore& store, int threa
     // Exactly the rows whose Cpx SiO2 reads as non-zero are analyses, wherever they
     // stand in the table: an empty row between analyses must not hide the ones below.
     if (threads > 1) {
-        calculateOnWorkers(s.rows, threads, rowMarks, bookkeeping);
+        calculateOnWorkers(s.rows, threads, rowMarks, bookkeeping, {}, s.uncertainty);
     } else {
         CalcOptions options(rowMarks);
         InputRow row;
@@ -183,6 +185,8 @@ RunReport RunCalculation(const RunSurroundings& s, OptionStore& store, int threa
                 RowResult result = calculateRow(std::move(row.values), options);
                 result.inputRow = row.number;
                 result.phaseLabel = row.phaseLabel;
+                if (s.uncertainty.enabled())
+                    result.spread = drawRowSpread(result.input, options, s.uncertainty, row.number);
                 text.clear();
                 appendResultRow(text, result);
                 bookkeeping.deliver(row, &result, text);

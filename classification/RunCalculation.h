@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classification/AnalysisSpread.h"
 #include "classification/InputRow.h"
 #include "classification/PlotDataFile.h"
 #include "classification/RowResult.h"
@@ -34,6 +35,8 @@ struct RunSurroundings {
     EntrySource& rows;
     ResultSink& results;
     PlotDataSink* plotData = nullptr;  // none: no data files
+    // The Monte Carlo of the analysis (AnalysisSpread.h); off unless a door switches it on.
+    UncertaintyOptions uncertainty{};
 };
 
 // What a run did.

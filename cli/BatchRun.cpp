@@ -46,9 +46,10 @@ namespace fs = std::filesystem;
 class ResultTableWriter final : public ResultSink {
   public:
     ResultTableWriter(ResultTableFile& out, HeadingStyle style, bool keepEmpty, bool progress,
-                      const TableReader* reader)
+                      const TableReader* reader, bool spread = false)
         : out_(out),
           style_(style),
+          spread_(spread),
           keepEmpty_(keepEmpty),
           progress_(progress),
           reader_(reader),
@@ -61,7 +62,7 @@ class ResultTableWriter final : public ResultSink {
 
     void appendResultRow(std::string_view text, const RowResult& row) override {
         fields_.clear();
-        appendResultTableRow(fields_, style_, text, row);
+        appendResultTableRow(fields_, style_, text, row, spread_);
         out_.writeRow(fields_);
         tick();
     }
@@ -71,7 +72,7 @@ class ResultTableWriter final : public ResultSink {
     void skippedRow(int rowNumber) override {
         if (keepEmpty_) {
             fields_.clear();
-            appendEmptyResultTableRow(fields_, style_, rowNumber);
+            appendEmptyResultTableRow(fields_, style_, rowNumber, spread_);
             out_.writeRow(fields_);
         }
         tick();
@@ -100,6 +101,7 @@ class ResultTableWriter final : public ResultSink {
 
     ResultTableFile& out_;
     HeadingStyle style_;
+    bool spread_ = false;
     bool keepEmpty_;
     bool progress_;
     const TableReader* reader_;
@@ -382,7 +384,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     }
 
     std::string error;
-    ResultTableFile out(options.output, outFormat, style);
+    ResultTableFile out(options.output, outFormat, style, {}, options.uncertainty.enabled());
     if (!out.open(error)) {
         err << "kalvoren-calc: " << error << '\n';
         return 1;
@@ -432,9 +434,10 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     {
         const bool progress =
             !options.quiet && ::isatty(STDERR_FILENO) && !toWorkbook && !out.isStandardOutput();
-        ResultTableWriter writer(out, style, options.keepEmpty, progress, reader.get());
+        ResultTableWriter writer(out, style, options.keepEmpty, progress, reader.get(),
+                                 options.uncertainty.enabled());
         ColouringSink sink(writer, colour ? &*colour : nullptr, plotData.get());
-        report = RunCalculation({rows, sink, plotData.get()}, marks, jobs);
+        report = RunCalculation({rows, sink, plotData.get(), options.uncertainty}, marks, jobs);
     }
 
     // A run that fails changes no output.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "classification/AnalysisSpread.h"
 #include "engine/CalcOptions.h"
 
 namespace kalvoren {
@@ -28,6 +29,7 @@ struct BatchOptions {
     bool quiet = false;         // no progress bar
     int jobs = 1;               // threads that calculate; with more than one the rows are
                                 // read and written on another
+    UncertaintyOptions uncertainty;  // --mc N, --seed S: the Monte Carlo of the analysis
 };
 
 // An analysis file, whatever its name: ".pyx", or a quote and then 42 TAB-separated fields

@@ -4,7 +4,9 @@
 
 #include "classification/ResultColumnKinds.h"
 #include "classification/ResultColumns.h"
+#include "classification/ResultRow.h"
 #include "classification/RowChecks.h"
+#include "classification/SpreadColumns.h"
 
 namespace kalvoren {
 
@@ -18,13 +20,17 @@ void appendNumber(std::string& line, int number) {
 
 }  // namespace
 
-std::vector<std::string_view> resultTableHeadings(HeadingStyle style) {
+std::vector<std::string_view> resultTableHeadings(HeadingStyle style, bool spread) {
     std::vector<std::string_view> headings;
     headings.reserve(kResultColumnTable.size() + 1);
     if (style == HeadingStyle::Names) headings.push_back(kInputRowColumn);
     for (const ResultColumn& column : kResultColumnTable)
         headings.push_back(style == HeadingStyle::Names ? column.name : column.heading);
     headings.push_back(style == HeadingStyle::Names ? kChecksColumnName : kChecksColumnHeading);
+    for (const ResultColumn& column : kJointColumnTable)
+        headings.push_back(style == HeadingStyle::Names ? column.name : column.heading);
+    if (spread)
+        for (const SpreadColumn& column : spreadColumns()) headings.push_back(column.name);
     return headings;
 }
 
@@ -32,13 +38,18 @@ int resultTableHeadingRows(HeadingStyle style) {
     return style == HeadingStyle::Grid ? kResultHeadingRows : 1;
 }
 
-bool resultTableCellIsNumber(HeadingStyle style, int row, int column) {
+bool resultTableCellIsNumber(HeadingStyle style, int row, int column, bool spread) {
+    const int firstSpread =
+        (style == HeadingStyle::Names ? 1 : 0) + kFirstJointResultColumn + kJointColumns;
+    if (spread && column >= firstSpread)
+        return row >= resultTableHeadingRows(style) &&
+               column < firstSpread + static_cast<int>(spreadColumns().size());
     if (style == HeadingStyle::Grid) return isNumberResultCell(row, column);
     return row >= 1 && (column == 0 || isNumberResultColumn(column - 1));
 }
 
 void appendResultTableRow(std::string& line, HeadingStyle style, std::string_view rowText,
-                          const RowResult& row) {
+                          const RowResult& row, bool spread) {
     if (style == HeadingStyle::Names) {
         appendNumber(line, row.inputRow);
         line.push_back('\t');
@@ -46,15 +57,18 @@ void appendResultTableRow(std::string& line, HeadingStyle style, std::string_vie
     line.append(rowText);
     line.push_back('\t');
     row.failedChecks.appendCodesText(line);
+    appendJointColumns(line, row);
+    if (spread) appendSpreadColumns(line, row);
 }
 
-void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow) {
-    // The result columns and the checks: one field each.
+void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow, bool spread) {
+    // The result columns, the checks and the solved P and T: one field each.
     if (style == HeadingStyle::Names) {
         appendNumber(line, inputRow);
         line.push_back('\t');
     }
-    line.append(static_cast<std::size_t>(kResultColumns), '\t');
+    line.append(static_cast<std::size_t>(kResultColumns + kJointColumns), '\t');
+    if (spread) appendEmptySpreadColumns(line);
 }
 
 }  // namespace kalvoren

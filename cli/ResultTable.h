@@ -5,7 +5,8 @@
 //     to), the result columns under their unique machine-friendly names, and "checks" (the
 //     codes of the checks the row failed).
 //   - Grid headings: exactly the results screen's columns, headings and fields, its
-//     "Checks" column last.
+//     "Checks" column after the 211.
+// Both end with the columns of P and T solved together (kJointColumnTable).
 
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ enum class HeadingStyle { Names, Grid };
 inline constexpr std::string_view kInputRowColumn = "input_row";
 
 // The heading of every column, in order.
-std::vector<std::string_view> resultTableHeadings(HeadingStyle style);
+// With `spread` (the run drew the analyses) the Monte Carlo's columns (SpreadColumns.h)
+// follow, under their names in both styles.
+std::vector<std::string_view> resultTableHeadings(HeadingStyle style, bool spread = false);
 
 // The heading rows above the results: with grid headings the numbering row and the
 // headings, as the results screen shows them; with names the one row of names.
@@ -29,14 +32,15 @@ int resultTableHeadingRows(HeadingStyle style);
 // A cell of the table (row and column from 0, heading rows included) whose text may be
 // stored as a number in a workbook: input_row and the numeric result columns, below the
 // heading rows. Sample names, T as entered, names and check marks stay texts.
-bool resultTableCellIsNumber(HeadingStyle style, int row, int column);
+bool resultTableCellIsNumber(HeadingStyle style, int row, int column, bool spread = false);
 
 // Appends the fields of one calculated row, joined by TAB (`rowText` is the result row as
 // the run formatted it).
 void appendResultTableRow(std::string& line, HeadingStyle style, std::string_view rowText,
-                          const RowResult& row);
+                          const RowResult& row, bool spread = false);
 
 // Appends the fields of a row that was not calculated: empty, but for its input row.
-void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow);
+void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow,
+                               bool spread = false);
 
 }  // namespace kalvoren

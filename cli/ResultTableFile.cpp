@@ -24,9 +24,9 @@ struct ResultTableFile::Workbook {
 };
 
 ResultTableFile::ResultTableFile(std::string target, ResultFileFormat format, HeadingStyle style,
-                                 std::vector<ExtraResultColumn> extra)
+                                 std::vector<ExtraResultColumn> extra, bool spread)
     : target_(std::move(target)), format_(format), style_(style) {
-    for (const std::string_view heading : resultTableHeadings(style))
+    for (const std::string_view heading : resultTableHeadings(style, spread))
         headings_.emplace_back(heading);
     const int tableColumns = static_cast<int>(headings_.size());
     for (const ExtraResultColumn& column : extra) {
@@ -42,8 +42,8 @@ ResultTableFile::ResultTableFile(std::string target, ResultFileFormat format, He
             target_,
             ResultsWorkbookOptions{
                 true, headingRows, headingRows, 1, 0,
-                [style, tableColumns, extraNumbers, headingRows](int row, int col) {
-                    if (col < tableColumns) return resultTableCellIsNumber(style, row, col);
+                [style, spread, tableColumns, extraNumbers, headingRows](int row, int col) {
+                    if (col < tableColumns) return resultTableCellIsNumber(style, row, col, spread);
                     const auto extra = static_cast<std::size_t>(col - tableColumns);
                     return row >= headingRows && extra < extraNumbers.size() && extraNumbers[extra];
                 }}),

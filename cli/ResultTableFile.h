@@ -32,7 +32,7 @@ struct ExtraResultColumn {
 class ResultTableFile {
   public:
     ResultTableFile(std::string target, ResultFileFormat format, HeadingStyle style,
-                    std::vector<ExtraResultColumn> extra = {});
+                    std::vector<ExtraResultColumn> extra = {}, bool spread = false);
     ~ResultTableFile();
     ResultTableFile(const ResultTableFile&) = delete;
     ResultTableFile& operator=(const ResultTableFile&) = delete;

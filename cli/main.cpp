@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,6 +63,19 @@ int main(int argc, char** argv) {
                        "); the rows are read and written in their order on one more, and the "
                        "results are the same for any number")
         ->check(CLI::Range(1, 256));
+    std::string draws;
+    CLI::Option* mc =
+        app.add_option("--mc", draws,
+                       "Monte Carlo of the analysis: draw each row N times (default " +
+                           std::to_string(UncertaintyOptions::kDefaultDraws) +
+                           " when given without N) from the oxides' 1-sigma errors (the "
+                           "table's error columns, else the default error model) and add the "
+                           "spread of every result as columns")
+            ->expected(0, 1);
+    app.add_option("--seed", options.uncertainty.seed,
+                   "Seed of the Monte Carlo's draws (default " +
+                       std::to_string(UncertaintyOptions::kDefaultSeed) +
+                       "); the same seed gives the same numbers");
     app.add_option("INPUT", options.input,
                    "Analysis file (.pyx), or a table with named columns: a workbook (.xlsx, "
                    ".xls, .ods) or text (.csv, .tsv, .txt, ...; separator and encoding found "
@@ -70,6 +84,19 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        if (mc->count() > 0) {
+            options.uncertainty.draws = UncertaintyOptions::kDefaultDraws;
+            if (!draws.empty()) {
+                int n = 0;
+                const auto [end, ec] =
+                    std::from_chars(draws.data(), draws.data() + draws.size(), n);
+                if (ec != std::errc() || end != draws.data() + draws.size() || n < 1 ||
+                    n > 100000000)
+                    throw CLI::ValidationError("--mc",
+                                               "N must be a whole number from 1 to 100000000");
+                options.uncertainty.draws = n;
+            }
+        }
         for (const std::string& name : markNames) {
             const auto option = optionFromName(name);
             if (!option) throw CLI::ValidationError("--mark", "unknown option name '" + name + "'");

@@ -3,6 +3,7 @@
 // P and T. It owns its texts, so a row's input can be calculated anywhere.
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,16 @@ struct RowInput {
     std::string temperatureText;  // as entered, or as the number given was written
     Quantity temperature;         // degrees C; blank when the text is not a number
     bool temperatureDefaulted = false;
+
+    // The 1-sigma errors (wt%) of the oxides where the table gives them (its error
+    // columns); NaN where it does not. Read only by the Monte Carlo of the analysis.
+    std::array<double, kOxideCount> cpxError = noErrors();
+    std::array<double, kOxideCount> opxError = noErrors();
+    static constexpr std::array<double, kOxideCount> noErrors() {
+        std::array<double, kOxideCount> e{};
+        e.fill(std::numeric_limits<double>::quiet_NaN());
+        return e;
+    }
 
     // P in kbar as read. One that reads as 0 (an empty cell, zero, letters) is not given,
     // and the default is used.

@@ -54,6 +54,11 @@ std::string columnName(int index, ColumnNaming naming) {
     return letters;
 }
 
+void ColumnMapping::addErrorColumn(bool opx, OxideKind oxide, int tableColumn) {
+    int& column = errorColumns_[opx ? 1 : 0][index(oxide)];
+    if (column < 0) column = tableColumn;  // the first, as for the oxides themselves
+}
+
 void ColumnMapping::addSource(int entryColumn, const ColumnSource& source) {
     auto& list = sources_[static_cast<std::size_t>(entryColumn)];
     list.push_back(source);
@@ -116,6 +121,8 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
         const bool opx = h.phase == HeadingPhase::Opx;
         if (!h.notTaken.empty()) {
             use.reason = h.notTaken;
+            if (h.uncertainty && h.kind == HeadingKind::Oxide && h.phase != HeadingPhase::Other)
+                m.addErrorColumn(opx, h.oxide, i);
             continue;
         }
         if (h.phase == HeadingPhase::Other) {
@@ -257,6 +264,10 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
                 if (recognised[static_cast<std::size_t>(k)].meaning.phase != HeadingPhase::None)
                     continue;
                 if (use.entryColumn == 0) continue;
+                // The block's oxides are the errors of those of the block before it.
+                if (uncertainties && kind == HeadingKind::Oxide)
+                    m.addErrorColumn(use.entryColumn >= EntryColumn::OpxFirstOxide,
+                                     recognised[static_cast<std::size_t>(k)].meaning.oxide, k);
                 auto& list = m.sources_[static_cast<std::size_t>(use.entryColumn)];
                 std::erase_if(list, [k](const ColumnSource& s) { return s.tableColumn == k; });
                 use.entryColumn = 0;

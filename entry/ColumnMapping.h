@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/OxideKind.h"
 #include "entry/EntryRow.h"
 #include "entry/EntryRowReader.h"
 
@@ -103,8 +104,22 @@ class ColumnMapping {
               bool decimalCommas, EntryRow& row, EntryUnits& units,
               std::array<std::string, kTableColumns>& scratch) const;
 
+    // The table column that gives the 1-sigma error (wt%) of an oxide of the Cpx or the
+    // Opx, for the Monte Carlo of the analysis: an uncertainty heading of that oxide
+    // ("SiO2_Err", "Na2O_std_Cpx", "SiO2 1σ"), or the oxide's column in the block after
+    // "S.D.", "1σ" or "±". -1 where the table gives none.
+    int errorColumn(bool opx, OxideKind oxide) const {
+        return errorColumns_[opx ? 1 : 0][index(oxide)];
+    }
+
   private:
     void addSource(int entryColumn, const ColumnSource& source);
+    void addErrorColumn(bool opx, OxideKind oxide, int tableColumn);
+    std::array<std::array<int, kOxideCount>, 2> errorColumns_ = [] {
+        std::array<std::array<int, kOxideCount>, 2> none{};
+        for (auto& phase : none) phase.fill(-1);
+        return none;
+    }();
 
     std::vector<ColumnUse> columns_;
     std::array<std::vector<ColumnSource>, kTableColumns> sources_;

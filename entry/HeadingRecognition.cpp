@@ -437,11 +437,12 @@ HeadingMeaning recogniseHeading(std::string_view heading) {
         m.phase = HeadingPhase::None;
         m.otherPhase.clear();
     }
-    if (uncertainty && m.kind != HeadingKind::Unknown)
+    if (uncertainty && m.kind != HeadingKind::Unknown) {
         m.notTaken = "an uncertainty, not an analysis";
-    else if (!unitNotTaken.empty() &&
-             (m.kind == HeadingKind::Oxide || m.kind == HeadingKind::FeOTotal ||
-              m.kind == HeadingKind::Fe2O3Total))
+        m.uncertainty = true;
+    } else if (!unitNotTaken.empty() &&
+               (m.kind == HeadingKind::Oxide || m.kind == HeadingKind::FeOTotal ||
+                m.kind == HeadingKind::Fe2O3Total))
         m.notTaken = "in " + unitNotTaken + ", not wt%";
     return m;
 }

@@ -57,6 +57,9 @@ struct HeadingMeaning {
     // A column that names a quantity but holds something the program cannot take: not
     // wt% ("ppm", "mol%", "apfu"), or an uncertainty ("SiO2_Err", "SiO2 1σ").
     std::string notTaken;
+    // An uncertainty of the quantity ("SiO2_Err", "SiO2 1σ", "Na2O_std"): not an
+    // analysis, but an oxide's 1-sigma error for the Monte Carlo of the analysis.
+    bool uncertainty = false;
 
     // "P" or "T" alone: in a table of cations the phosphorus or the site total.
     bool bare = false;

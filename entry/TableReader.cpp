@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -902,6 +903,41 @@ bool TableReader::nextFields(long& number) {
     return false;
 }
 
+namespace {
+
+// An error cell: a plain non-negative number (a decimal comma taken where the table's
+// numbers take one); anything else gives no error (NaN), and the default model is used.
+double errorCell(std::string_view text, double stored, bool decimalCommas) {
+    if (std::isfinite(stored)) return stored >= 0.0 ? stored : std::nan("");
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty() || text.size() > 64) return std::nan("");
+    std::string s(text);
+    if (decimalCommas && s.find('.') == std::string::npos)
+        std::replace(s.begin(), s.end(), ',', '.');
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0.0)
+        return std::nan("");
+    return v;
+}
+
+}  // namespace
+
+void TableReader::readErrors(RowInput& values, const std::vector<double>* numbers) const {
+    for (int phase = 0; phase < 2; ++phase) {
+        auto& errors = phase == 0 ? values.cpxError : values.opxError;
+        for (std::size_t i = 0; i < kOxideCount; ++i) {
+            const int column = mapping_.errorColumn(phase == 1, static_cast<OxideKind>(i));
+            if (column < 0 || static_cast<std::size_t>(column) >= fields_.size()) continue;
+            const auto c = static_cast<std::size_t>(column);
+            const double stored =
+                numbers != nullptr && c < numbers->size() ? (*numbers)[c] : std::nan("");
+            errors[i] = errorCell(fields_[c], stored, decimalCommas_);
+        }
+    }
+}
+
 bool TableReader::next(InputRow& row) {
     if (!ok()) return false;
     long number = 0;
@@ -973,6 +1009,7 @@ bool TableReader::next(InputRow& row) {
                 row.values.cpx.sample = "row " + std::to_string(number);
             }
         }
+        readErrors(row.values, numbers);
         return true;
     }
     return false;

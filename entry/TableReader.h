@@ -140,6 +140,8 @@ class TableReader final : public EntrySource {
     long long fileBytes() const { return fileBytes_; }
 
   private:
+    // The oxides' 1-sigma errors of the row, from the table's error columns.
+    void readErrors(RowInput& values, const std::vector<double>* numbers) const;
     // A row of the table: its number (from 1) and its cells, with the numbers a workbook
     // stored in them (NaN for text).
     struct Row {

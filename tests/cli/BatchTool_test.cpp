@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -136,9 +137,12 @@ TEST_F(BatchTool, WritesTheHeadingsAndOneLinePerCalculatedRow) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 22), "Sample       \t[SiO2(c)");
     // The 211 result columns, then the codes of the checks each row failed, under the
-    // results screen's heading of that column.
-    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line).size(), 212u);
+    // results screen's heading of that column, then the 20 columns of P and T solved
+    // together (4 pairings: P, its 1 sigma, T, its 1 sigma, settled).
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line).size(), 232u);
     EXPECT_EQ(fieldsOf(lines[0])[211], "Checks");
+    EXPECT_EQ(fieldsOf(lines[0])[212], "[P 32a+32d-Cpx");
+    EXPECT_EQ(fieldsOf(lines[0])[231], "Settled]");
 
     // The diopside's engine columns, by hand: Si 2 on T, Ca 1 and Mg 1, Wo 50 En 50.
     const std::vector<std::string> di = fieldsOf(lines[1]);
@@ -298,8 +302,8 @@ TEST_F(BatchTool, CalculatesEveryRowOfALargeTableAndKeepsEmptyRowsWhenAsked) {
     const std::vector<std::string> lines = splitOn(kept.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 1500u);
     // The empty row keeps its place and its line number in the input: input_row, then the
-    // 211 result fields and the checks, all empty.
-    EXPECT_EQ(lines[701], "702" + std::string(212, '\t'));
+    // 211 result fields, the checks and the 20 solved P and T, all empty.
+    EXPECT_EQ(lines[701], "702" + std::string(232, '\t'));
     EXPECT_EQ(fieldsOf(lines[702])[0], "703");
     EXPECT_EQ(fieldsOf(lines[702])[1], "Di 701");
 }
@@ -466,9 +470,11 @@ TEST_F(BatchTool, WritesInputRowAndTheMachineFriendlyNamesByDefault) {
     const std::vector<std::string> lines = splitOn(slurp(path("r.csv")), '\n');
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 41), "input_row,Sample_Cpx,SiO2_Cpx,TiO2_Cpx,Al");
-    EXPECT_EQ(splitOn(lines[0], ',').size(), 213u);
+    EXPECT_EQ(splitOn(lines[0], ',').size(), 233u);
     EXPECT_EQ(splitOn(lines[0], ',')[211], "Check_Opx");
-    EXPECT_EQ(splitOn(lines[0], ',').back(), "checks");
+    EXPECT_EQ(splitOn(lines[0], ',')[212], "checks");
+    EXPECT_EQ(splitOn(lines[0], ',')[213], "P_Solved_32a32d_Cpx_kbar");
+    EXPECT_EQ(splitOn(lines[0], ',').back(), "Settled_39_37_CpxOpx");
     // No sample column: the sample is the row's line in the input.
     EXPECT_EQ(lines[1].substr(0, 24), "3,row 3,55.4917,0,0,0,0,");
     EXPECT_EQ(lines[2].substr(0, 8), "5,row 5,");
@@ -567,7 +573,7 @@ TEST_F(BatchTool, APublishedCalculatingWorkbookReadsAsItsAnalysisFile) {
     for (std::size_t r = 1; r < pyxRows.size(); ++r) {
         std::vector<std::string> fromBook = fieldsOf(bookRows[r + 1]);
         std::vector<std::string> fromFile = fieldsOf(pyxRows[r]);
-        ASSERT_EQ(fromBook.size(), 212u);  // with the checks
+        ASSERT_EQ(fromBook.size(), 232u);  // with the checks and the solved P and T
         EXPECT_NE(fromFile[0].find(fromBook[0]), std::string::npos) << fromFile[0];
         fromBook[0] = fromFile[0] = fromBook[131] = fromFile[131] = "";
         EXPECT_EQ(fromBook, fromFile) << "row " << r;
@@ -705,3 +711,39 @@ TEST_F(BatchTool, PassesOverOtherPhasesAndPairsThePyroxenesByAColumn) {
 }
 
 }  // namespace
+
+// The Monte Carlo of the analysis: off by default (the columns end with the solved P and
+// T), switched on by --mc; the same seed repeats exactly, for any number of jobs, and
+// the table's error columns are used.
+TEST_F(BatchTool, MonteCarloAddsItsColumnsOnlyWhenAskedAndRepeats) {
+    spit(path("t.csv"),
+         "Sample,SiO2,TiO2,Al2O3,Cr2O3,FeO,MnO,MgO,CaO,Na2O,Na2O_Err\n"
+         "A,51.5,0.5,3.5,0.3,6.0,0.15,15.5,21.5,0.5,0\n"
+         "B,51.5,0.5,3.5,0.3,6.0,0.15,15.5,21.5,0.5,0.05\n");
+    const Outcome plain = run("-q " + path("t.csv").string());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(fieldsOf(splitOn(plain.out, '\n')[0]).back(), "Settled_39_37_CpxOpx");
+
+    const Outcome a = run("-q --mc 300 --seed 5 -j 1 " + path("t.csv").string());
+    const Outcome b = run("-q --mc 300 --seed 5 -j 2 " + path("t.csv").string());
+    const Outcome c = run("-q --mc 300 --seed 6 " + path("t.csv").string());
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+    const std::vector<std::string> lines = splitOn(a.out, '\n');
+    const std::vector<std::string> heads = fieldsOf(lines[0]);
+    // The rows without --mc are the first fields of the rows with it.
+    EXPECT_EQ(lines[1].substr(0, splitOn(plain.out, '\n')[1].size()), splitOn(plain.out, '\n')[1]);
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(heads.begin(), heads.end(), name) -
+                                        heads.begin());
+    };
+    const std::size_t draws = column("N_Solved_32a32d_Cpx_MC");
+    ASSERT_LT(draws, heads.size());
+    EXPECT_EQ(fieldsOf(lines[1])[draws], "300");
+    // --mc alone draws 1000.
+    const Outcome d = run("-q --mc " + path("t.csv").string());
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(fieldsOf(splitOn(d.out, '\n')[1])[draws], "1000");
+    EXPECT_EQ(run("-q --mc 0 " + path("t.csv").string()).status, 2);
+}

@@ -779,5 +779,56 @@ TEST(TableReaderPhases, HintsAtOxideHeadingsForElementColumnsThatSumTo100) {
     EXPECT_EQ(c.error.find("sum to about 100"), std::string::npos) << c.error;
 }
 
+double cpxError(const InputRow& row, OxideKind oxide) {
+    return row.values.cpxError[index(oxide)];
+}
+double opxError(const InputRow& row, OxideKind oxide) {
+    return row.values.opxError[index(oxide)];
+}
+
+// Error columns feed the 1-sigma errors of their own oxides (for the Monte Carlo of the
+// analysis), whatever shape the table gives them; an oxide without one has none (NaN).
+TEST(TableReader, ErrorColumnsOfEveryShapeFeedTheirOwnOxides) {
+    TempFolder folder;
+    // Suffixed names, of both pyroxenes: "_Err", "_std", " SD".
+    writeBytes(folder.file("suffixes.csv"),
+               "Sample,SiO2_Cpx,SiO2_Cpx_Err,Na2O_Cpx,Na2O_Cpx_std,MgO_Cpx,CaO_Cpx,"
+               "SiO2_Opx,SiO2_Opx_Err,MgO_Opx,Al2O3 SD\n"
+               "A,51.5,0.31,0.5,0.07,16,21,54,0.4,30,0.12\n");
+    const Read s = readTable(folder.file("suffixes.csv"));
+    ASSERT_TRUE(s.ok) << s.error;
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(cpx(s.rows[0], OxideKind::SiO2), 51.5);  // the analysis is as it was
+    EXPECT_EQ(cpxError(s.rows[0], OxideKind::SiO2), 0.31);
+    EXPECT_EQ(cpxError(s.rows[0], OxideKind::Na2O), 0.07);
+    EXPECT_EQ(cpxError(s.rows[0], OxideKind::Al2O3), 0.12);  // unmarked: the Cpx's
+    EXPECT_TRUE(std::isnan(cpxError(s.rows[0], OxideKind::MgO)));
+    EXPECT_EQ(opxError(s.rows[0], OxideKind::SiO2), 0.4);
+    EXPECT_TRUE(std::isnan(opxError(s.rows[0], OxideKind::MgO)));
+
+    // A block of the same oxides after a column headed "S.D.", and one after "±".
+    for (const char* marker : {"S.D.", "\xC2\xB1"}) {
+        writeBytes(folder.file("block.csv"),
+                   std::string("Sample,SiO2,TiO2,Al2O3,MgO,CaO,") + marker +
+                       ",SiO2,TiO2,Al2O3,MgO,CaO\nB,50.1,0.8,4.2,15,21,,0.35,0.02,0.09,,x\n");
+        const Read b = readTable(folder.file("block.csv"));
+        ASSERT_TRUE(b.ok) << b.error;
+        ASSERT_EQ(b.rows.size(), 1u);
+        EXPECT_EQ(cpx(b.rows[0], OxideKind::TiO2), 0.8);
+        EXPECT_EQ(cpxError(b.rows[0], OxideKind::SiO2), 0.35);
+        EXPECT_EQ(cpxError(b.rows[0], OxideKind::TiO2), 0.02);
+        EXPECT_EQ(cpxError(b.rows[0], OxideKind::Al2O3), 0.09);
+        // An empty error cell and one that is not a number give none.
+        EXPECT_TRUE(std::isnan(cpxError(b.rows[0], OxideKind::MgO)));
+        EXPECT_TRUE(std::isnan(cpxError(b.rows[0], OxideKind::CaO)));
+    }
+
+    // Without error columns, no oxide has one.
+    writeBytes(folder.file("plain.csv"), "Sample,SiO2,MgO,CaO\nC,51,18,25\n");
+    const Read p = readTable(folder.file("plain.csv"));
+    ASSERT_EQ(p.rows.size(), 1u);
+    for (double e : p.rows[0].values.cpxError) EXPECT_TRUE(std::isnan(e));
+}
+
 }  // namespace
 }  // namespace kalvoren
