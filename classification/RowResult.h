@@ -49,7 +49,7 @@ struct RowResult {
     // the row and kept here for the check's sentence (bits and values by Thermobarometer).
     std::uint64_t impossibleTemperatures = 0;
     std::array<double, 40> impossibleTemperatureGiven{};
-    RowSpread spread;        // the Monte Carlo of the analysis, when the run makes one
+    RowSpread spread;  // the Monte Carlo of the analysis, when the run makes one
 };
 
 }  // namespace kalvoren

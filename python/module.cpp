@@ -85,14 +85,18 @@ std::vector<std::pair<std::string, std::string>> resultColumnKinds(HeadingStyle 
     const std::vector<std::string_view> headings = resultTableHeadings(style);
     std::vector<std::pair<std::string, std::string>> out;
     const std::size_t first = style == HeadingStyle::Names ? 1 : 0;
+    // The result columns, the checks, then the columns of P and T solved together.
+    const std::size_t checksAt = first + kResultColumnTable.size();
     for (std::size_t i = 0; i < headings.size(); ++i) {
         std::string kind;
         if (i < first)
             kind = "row";
-        else if (i == headings.size() - 1)
+        else if (i == checksAt)
             kind = "checks";
-        else
+        else if (i < checksAt)
             kind = kResultColumnTable[i - first].isNumber() ? "number" : "text";
+        else
+            kind = kJointColumnTable[i - checksAt - 1].isNumber() ? "number" : "text";
         out.emplace_back(std::string(headings[i]), kind);
     }
     return out;
@@ -105,6 +109,8 @@ class CollectingSink final : public ResultSink {
     CollectingSink(bool values, bool text, HeadingStyle style, ColourRecorder* colour)
         : values_(values), text_(text), style_(style), colour_(colour) {
         for (const ResultColumn& c : kResultColumnTable)
+            (c.isNumber() ? numberColumns_ : textColumns_)++;
+        for (const ResultColumn& c : kJointColumnTable)
             (c.isNumber() ? numberColumns_ : textColumns_)++;
         numbers.resize(numberColumns_);
         texts.resize(textColumns_);
@@ -130,6 +136,7 @@ class CollectingSink final : public ResultSink {
         inputRows.push_back(row.inputRow);
         collect(row, at, ShownResultColumns(row),
                 std::make_index_sequence<kResultColumnTable.size()>());
+        collectJoint(row, at, std::make_index_sequence<kJointColumnTable.size()>());
         checks.push_back(row.failedChecks.codesText());
     }
 
@@ -164,6 +171,17 @@ class CollectingSink final : public ResultSink {
         return place;
     }();
 
+    // The columns of P and T solved together come after all the others, numbers after the
+    // result columns' numbers and texts after their texts, as they stand in the headings.
+    static constexpr std::array<std::size_t, kJointColumnTable.size()> kJointPlace = [] {
+        std::array<std::size_t, kJointColumnTable.size()> place{};
+        std::size_t numbers = 0, texts = 0;
+        for (const ResultColumn& c : kResultColumnTable) (c.isNumber() ? numbers : texts)++;
+        for (std::size_t i = 0; i < place.size(); ++i)
+            place[i] = kJointColumnTable[i].isNumber() ? numbers++ : texts++;
+        return place;
+    }();
+
     // Column I of a row: the table is known when the module is built, so every column
     // becomes straight-line code, as in the row's writer.
     template <std::size_t I>
@@ -180,6 +198,23 @@ class CollectingSink final : public ResultSink {
             std::string& text = texts[kPlace[I]].emplace_back();
             if (shown(static_cast<int>(I))) appendColumnValue(text, static_cast<int>(I), row);
         }
+    }
+    template <std::size_t I>
+    void collectJointColumn(const RowResult& row, std::size_t at) {
+        constexpr ResultColumn column = kJointColumnTable[I];
+        if constexpr (column.isNumber()) {
+            const double value = column.number(row).value();
+            if (at < capacity_)
+                direct_[kJointPlace[I] * capacity_ + at] = value;
+            else
+                numbers[kJointPlace[I]].push_back(value);
+        } else {
+            texts[kJointPlace[I]].emplace_back(column.text(row));
+        }
+    }
+    template <std::size_t... I>
+    void collectJoint(const RowResult& row, std::size_t at, std::index_sequence<I...>) {
+        (collectJointColumn<I>(row, at), ...);
     }
     template <std::size_t... I>
     void collect(const RowResult& row, std::size_t at, const ShownResultColumns& shown,
@@ -736,9 +771,13 @@ py::list checks() {
 // A value as the result row writes it in column `name`.
 std::string formatValue(const std::string& name, double value) {
     const int column = resultColumnIndex(name);
-    if (column < 0) throw std::invalid_argument("no result column is named '" + name + "'");
+    const int joint = column < 0 ? jointColumnIndex(name) : -1;
+    if (column < 0 && joint < 0)
+        throw std::invalid_argument("no result column is named '" + name + "'");
+    const ResultColumn& c = column >= 0 ? kResultColumnTable[static_cast<std::size_t>(column)]
+                                        : kJointColumnTable[static_cast<std::size_t>(joint)];
     std::string out;
-    switch (kResultColumnTable[static_cast<std::size_t>(column)].format) {
+    switch (c.format) {
         case ColumnFormat::General:
             appendGeneral(out, value);
             break;

@@ -287,7 +287,9 @@ void ResultsScreen::exportResultsTo(const std::filesystem::path& target, bool gr
         extra.push_back({column.name, column.heading, column.number});
     }
     const ResultFileFormat format = resultFileFormatFor(target.string());
-    ResultTableFile file(target.string(), format, style, std::move(extra));
+    // The grid holds the columns the screen shows; the file holds those and the runs'.
+    ResultTableFile file(target.string(), format, style, std::move(extra), false,
+                         ResultTableColumns::Screen);
     if (file.maxRows() >= 0 && resultRows() > file.maxRows())
         throw CommandError(ErrorNumber::PathFileAccess,
                            "A workbook takes at most " + std::to_string(file.maxRows()) +

@@ -71,7 +71,8 @@ def test_values_format_to_the_batch_tools_text(tmp_path, name):
 
 def test_the_column_names_and_kinds_are_the_result_tables():
     names = [name for name, _ in _kalvoren.result_columns("names")]
-    assert names[0] == "input_row" and names[-1] == "checks"
+    assert names[0] == "input_row" and names[212] == "checks"
+    assert names[213].startswith("P_Solved_")  # P and T solved together, after the checks
     assert len(names) == len(set(names))
     results = kalvoren.calculate(PUBLISHED / "pairs_putirka2px_01.csv")
     assert list(results.columns) == names

@@ -162,8 +162,11 @@ TEST_F(DesktopFixture, TheResultsScreenIsInFrontAfterTheEntryScreensMessages) {
     choose("mnuImportTable");
     choose("mnuOpen");
     ASSERT_NE(program->resultsScreen(), nullptr);
-    ASSERT_TRUE(boxes.inner.texts().contains(
-        QString::fromUtf8(kDefaultsUsedMessage.data(), kDefaultsUsedMessage.size())))
+    // The message on the defaults (which goes on to name the rows).
+    ASSERT_FALSE(boxes.inner.texts()
+                     .filter(QString::fromUtf8(kDefaultsUsedMessage.data(),
+                                               static_cast<qsizetype>(kDefaultsUsedMessage.size())))
+                     .isEmpty())
         << boxes.inner.texts().join(" | ").toStdString();
     EXPECT_TRUE(QTest::qWaitForWindowActive(program->resultsScreen(), 2000));
 

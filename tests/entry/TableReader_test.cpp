@@ -517,7 +517,8 @@ TEST(TableReaderPhases, PassesOverTheRowsOfOtherPhasesAndCountsThem) {
     EXPECT_EQ(opx(o, OxideKind::MgO), 30.2);
     EXPECT_EQ(opx(o, OxideKind::CaO), 1.0);
     EXPECT_TRUE(o.values.hasOpx);
-    EXPECT_FALSE(o.isAnalysis());
+    EXPECT_TRUE(o.isAnalysis());  // an orthopyroxene alone is calculated as one
+    EXPECT_FALSE(o.values.cpx[OxideKind::SiO2] > 0.0);
     EXPECT_EQ(o.values.opx.sample, "3");
     EXPECT_TRUE(o.values.cpx.sample.empty());
     EXPECT_EQ(cpx(r.rows[0], OxideKind::SiO2), 51.7);
@@ -610,7 +611,8 @@ TEST(TableReaderPhases, ReadsATableOfOrthopyroxenesAlone) {
     EXPECT_EQ(opx(r.rows[0], OxideKind::SiO2), 55.1);
     EXPECT_EQ(opx(r.rows[0], OxideKind::FeO), 10.9);
     EXPECT_EQ(r.rows[0].values.opx.sample, "W1");
-    EXPECT_FALSE(r.rows[0].isAnalysis());
+    EXPECT_TRUE(r.rows[0].isAnalysis());
+    EXPECT_FALSE(r.rows[0].values.cpx[OxideKind::SiO2] > 0.0);
 }
 
 // One sheet per phase, saved with the olivine sheet active: the sheet named for the
