@@ -221,6 +221,7 @@ function showResults(m) {
   $('progress').value = 1;
   $('progress-text').textContent = `${state.rows.toLocaleString('en')} rows in ${(m.elapsed / 1000).toFixed(2)} s`;
   $('results-panel').hidden = false;
+  $('diagrams-empty').hidden = true;
   fillColourChoices();
   drawTable(true);
   showDiagram();
