@@ -72,6 +72,7 @@ zsrc=$(realpath "$(ls -d zlib-*/)")
 mkdir -p "$deps/build/zlib" "$prefix/include" "$prefix/lib"
 # As zlib's configure sets it up for a system with unistd.h.
 sed 's/^#ifdef HAVE_UNISTD_H.*/#if 1/' "$zsrc/zconf.h.in" > "$prefix/include/zconf.h"
+cp "$prefix/include/zconf.h" "$zsrc/zconf.h"  # its own sources include the one beside them
 cp "$zsrc/zlib.h" "$prefix/include/"
 (cd "$deps/build/zlib" && for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback \
   inffast inflate inftrees trees uncompr zutil; do emcc -O2 -I"$prefix/include" -c "$zsrc/$c.c" -o "$c.o" || exit 1; done &&

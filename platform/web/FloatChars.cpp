@@ -22,11 +22,23 @@ std::to_chars_result copyOut(char* first, char* last, const char* text, std::siz
 // The shortest significant digits that read back as `value` (finite, not zero, positive),
 // and the decimal exponent of the first digit.
 void shortestDigits(double value, std::string& digits, int& exponent) {
+    // A precision that reads back gives one more that does too (it is nearer): the
+    // shortest is found by halving 1..17, four or five rounds of printf and strtod.
     char buf[40];
-    for (int precision = 1; precision <= 17; ++precision) {
+    auto roundTrips = [&](int precision) {
         std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-        if (std::strtod(buf, nullptr) == value || precision == 17) break;
+        return std::strtod(buf, nullptr) == value;
+    };
+    int low = 1, high = 17;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (roundTrips(mid)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
     }
+    roundTrips(low);
     const char* e = std::strchr(buf, 'e');
     digits.clear();
     for (const char* p = buf; p < e; ++p)

@@ -221,6 +221,7 @@ function showResults(m) {
   $('progress').value = 1;
   $('progress-text').textContent = `${state.rows.toLocaleString('en')} rows in ${(m.elapsed / 1000).toFixed(2)} s`;
   $('results-panel').hidden = false;
+  $('diagrams-empty').hidden = true;
   fillColourChoices();
   drawTable(true);
   showDiagram();
@@ -284,14 +285,21 @@ function fillColourChoices() {
   for (const name of line(0).slice(1)) select.append(new Option(name, name));
 }
 
+function svgText(name) {
+  return state.svg[name] ? decoder.decode(state.svg[name]) : '';
+}
+
+// Drawn only while the Diagrams view is open: a diagram of 100,000 points is a large
+// drawing, and the results should not wait for it.
 function showDiagram() {
-  const svg = state.svg[$('diagram-choice').value];
+  if ($('diagrams-view').hidden) return;
+  const svg = svgText($('diagram-choice').value);
   $('diagram').innerHTML = svg || '<p>This diagram has no points for the table.</p>';
 }
 
 function downloadPng() {
   const name = $('diagram-choice').value;
-  const svg = state.svg[name];
+  const svg = svgText(name);
   if (!svg) return;
   const image = new Image();
   image.onload = () => {
@@ -348,6 +356,7 @@ function wire() {
     button.addEventListener('click', () => {
       for (const b of document.querySelectorAll('nav button')) b.classList.toggle('current', b === button);
       for (const v of document.querySelectorAll('.view')) v.hidden = v.id !== button.dataset.view;
+      if (button.dataset.view === 'diagrams-view' && state.tsv) showDiagram();
     });
   }
   startWorker();

@@ -119,12 +119,14 @@ const handlers = {
     }
     starts.push(tsv.length);
     const lineStarts = Uint32Array.from(starts);
+    // Everything goes over as bytes, handed on rather than copied: the page's own thread
+    // decodes a diagram only when it is shown.
     const svg = {};
-    const decoder = new TextDecoder();
-    for (const [name, bytes] of Object.entries(diagrams)) svg[name] = decoder.decode(bytes);
+    for (const [name, bytes] of Object.entries(diagrams)) svg[name] = bytes.slice().buffer;
     const dataZip = fflate.zipSync(data, { level: 6, mtime: new Date(1980, 0, 1) });
     postMessage({ type: 'calculated', status, messages, tsv: tsv.buffer, lineStarts, svg,
-      dataZip: dataZip.buffer, elapsed }, [tsv.buffer, lineStarts.buffer, dataZip.buffer]);
+      dataZip: dataZip.buffer, elapsed },
+    [tsv.buffer, lineStarts.buffer, dataZip.buffer, ...Object.values(svg)]);
   },
   async download({ format }) {
     await ready;
