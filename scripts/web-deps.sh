@@ -37,14 +37,18 @@ if ! apt-get source --download-only --print-uris zlib >/dev/null 2>&1; then
     echo "The web build needs Debian's source packages: add a deb-src line to apt's sources." >&2
     exit 1
   fi
-  . /etc/os-release
-  cat > /etc/apt/sources.list.d/kalvoren-web-src.sources <<SRC
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $VERSION_CODENAME
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+  # The same mirrors as the binary packages, for sources.
+  ours=/etc/apt/sources.list.d/kalvoren-web-src.sources
+  for f in /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$f" ] && [ "$f" != "$ours" ]; then
+      sed 's/^Types: deb$/Types: deb-src/' "$f"
+      echo
+    fi
+  done > "$ours.new"
+  mv "$ours.new" "$ours"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/kalvoren-web-src.list
+  fi
   apt-get update -qq
 fi
 
