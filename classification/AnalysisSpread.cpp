@@ -125,7 +125,10 @@ Quantity StreamingQuantile::value() const {
     // Few values: the exact quantile, linear between the sorted values.
     std::array<double, 5> v = q_;
     const auto n = static_cast<std::size_t>(n_);
-    std::sort(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+    // At most four values: an insertion sort (GCC 12 at -O3 warns of std::sort's unrolled
+    // insertion sort reading past a 5-element array, which it never does here).
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = i; j > 0 && v[j] < v[j - 1]; --j) std::swap(v[j], v[j - 1]);
     const double at = p_ * static_cast<double>(n - 1);
     const auto lo = static_cast<std::size_t>(std::floor(at));
     const std::size_t hi = std::min(lo + 1, n - 1);
