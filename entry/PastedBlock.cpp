@@ -121,7 +121,9 @@ PastedTable readPastedTable(std::string_view blockText) {
     std::filesystem::remove(file, ec);
     if (!import.ok() && !import.tooManyRows()) {
         pasted.error = import.error();
-        replaceAll(pasted.error, "\"" + file.string() + "\"", "The pasted block");
+        std::string quoted(1, '"');
+        quoted.append(file.string()).push_back('"');
+        replaceAll(pasted.error, quoted, "The pasted block");
         replaceAll(pasted.error, file.string(), "the pasted block");
         return pasted;
     }

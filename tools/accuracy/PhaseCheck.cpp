@@ -133,8 +133,13 @@ bool measurePhaseCheck(const std::filesystem::path& file, PhaseCheckTally& tally
         if (line.empty()) continue;
         std::vector<std::string> f = fields(line);
         if (f.size() != 4 + kColumns.size()) {
-            error = "'" + file.string() + "' line " + std::to_string(rows.size() + 2) + ": not " +
-                    std::to_string(4 + kColumns.size()) + " fields";
+            error.assign(1, '\'');
+            error.append(file.string())
+                .append("' line ")
+                .append(std::to_string(rows.size() + 2))
+                .append(": not ")
+                .append(std::to_string(4 + kColumns.size()))
+                .append(" fields");
             return false;
         }
         labels.push_back({f[0], f[1] == "pyroxene", f[3] == "measure"});
