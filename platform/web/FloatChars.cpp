@@ -135,13 +135,13 @@ std::to_chars_result toChars(char* first, char* last, double value, std::chars_f
 std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format,
                              int precision) {
     if (precision < 0) precision = 6;
-    const char* spec = format == std::chars_format::fixed        ? "%.*f"
-                       : format == std::chars_format::scientific ? "%.*e"
-                       : format == std::chars_format::hex        ? "%.*a"
-                                                                 : "%.*g";
-    const int n = std::snprintf(nullptr, 0, spec, precision, value);
+    const char* conversion = format == std::chars_format::fixed        ? "%.*f"
+                             : format == std::chars_format::scientific ? "%.*e"
+                             : format == std::chars_format::hex        ? "%.*a"
+                                                                       : "%.*g";
+    const int n = std::snprintf(nullptr, 0, conversion, precision, value);
     std::string buf(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(buf.data(), buf.size(), spec, precision, value);
+    std::snprintf(buf.data(), buf.size(), conversion, precision, value);
     return copyOut(first, last, buf.data(), static_cast<std::size_t>(n));
 }
 
