@@ -37,17 +37,22 @@ if ! apt-get source --download-only --print-uris zlib >/dev/null 2>&1; then
     echo "The web build needs Debian's source packages: add a deb-src line to apt's sources." >&2
     exit 1
   fi
-  # The same mirrors as the binary packages, for sources.
+  # The same mirrors as the binary packages, for the release's own sources (security
+  # updates' sources are not needed to build from, and not every mirror serves them).
+  . /etc/os-release
   ours=/etc/apt/sources.list.d/kalvoren-web-src.sources
   for f in /etc/apt/sources.list.d/*.sources; do
     if [ -f "$f" ] && [ "$f" != "$ours" ]; then
-      sed 's/^Types: deb$/Types: deb-src/' "$f"
-      echo
+      awk -v release="$VERSION_CODENAME" 'BEGIN { RS = ""; ORS = "\n\n" }
+        /Types: deb/ && !/security/ {
+          sub(/Types: deb/, "Types: deb-src"); sub(/Suites: [^\n]*/, "Suites: " release); print
+        }' "$f"
     fi
   done > "$ours.new"
   mv "$ours.new" "$ours"
   if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/kalvoren-web-src.list
+    grep '^deb ' /etc/apt/sources.list | grep -v security | sed 's/^deb /deb-src /' \
+      > /etc/apt/sources.list.d/kalvoren-web-src.list || true
   fi
   apt-get update -qq
 fi
