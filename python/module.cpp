@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "classification/AnalysisSpread.h"
 #include "classification/CheckRules.h"
 #include "classification/MeasuredAccuracy.h"
 #include "classification/MethodAccuracy.h"
@@ -32,6 +33,7 @@
 #include "classification/ResultColumns.h"
 #include "classification/ResultRow.h"
 #include "classification/RunCalculation.h"
+#include "classification/SpreadColumns.h"
 #include "classification/Thermobarometers.h"
 #include "cli/BatchRun.h"
 #include "cli/ResultTable.h"
@@ -81,8 +83,9 @@ OptionMarks marksFrom(const std::vector<std::string>& names) {
 
 // What each column of the results is: "row" (the input row), "number", "text" or
 // "checks", with its label in the chosen heading style.
-std::vector<std::pair<std::string, std::string>> resultColumnKinds(HeadingStyle style) {
-    const std::vector<std::string_view> headings = resultTableHeadings(style);
+std::vector<std::pair<std::string, std::string>> resultColumnKinds(HeadingStyle style,
+                                                                   bool spread = false) {
+    const std::vector<std::string_view> headings = resultTableHeadings(style, spread);
     std::vector<std::pair<std::string, std::string>> out;
     const std::size_t first = style == HeadingStyle::Names ? 1 : 0;
     // The result columns, the checks, then the columns of P and T solved together.
@@ -95,8 +98,10 @@ std::vector<std::pair<std::string, std::string>> resultColumnKinds(HeadingStyle 
             kind = "checks";
         else if (i < checksAt)
             kind = kResultColumnTable[i - first].isNumber() ? "number" : "text";
-        else
+        else if (i <= checksAt + kJointColumnTable.size())
             kind = kJointColumnTable[i - checksAt - 1].isNumber() ? "number" : "text";
+        else
+            kind = "number";  // the Monte Carlo's columns
         out.emplace_back(std::string(headings[i]), kind);
     }
     return out;
@@ -106,17 +111,20 @@ std::vector<std::pair<std::string, std::string>> resultColumnKinds(HeadingStyle 
 // and, when asked, as the batch tool's TSV text.
 class CollectingSink final : public ResultSink {
   public:
-    CollectingSink(bool values, bool text, HeadingStyle style, ColourRecorder* colour)
-        : values_(values), text_(text), style_(style), colour_(colour) {
+    CollectingSink(bool values, bool text, HeadingStyle style, ColourRecorder* colour, bool spread)
+        : values_(values), text_(text), spread_(spread), style_(style), colour_(colour) {
         for (const ResultColumn& c : kResultColumnTable)
             (c.isNumber() ? numberColumns_ : textColumns_)++;
         for (const ResultColumn& c : kJointColumnTable)
             (c.isNumber() ? numberColumns_ : textColumns_)++;
+        // The Monte Carlo's columns are all numbers, after every other number.
+        spreadFirst_ = numberColumns_;
+        if (spread_) numberColumns_ += spreadColumns().size();
         numbers.resize(numberColumns_);
         texts.resize(textColumns_);
         if (text_) {
             bool first = true;
-            for (const std::string_view heading : resultTableHeadings(style_)) {
+            for (const std::string_view heading : resultTableHeadings(style_, spread_)) {
                 if (!first) table.push_back('\t');
                 first = false;
                 table.append(heading);
@@ -128,7 +136,7 @@ class CollectingSink final : public ResultSink {
     void appendResultRow(std::string_view rowText, const RowResult& row) override {
         if (colour_ != nullptr) colour_->add(rowText);
         if (text_) {
-            appendResultTableRow(table, style_, rowText, row);
+            appendResultTableRow(table, style_, rowText, row, spread_);
             table.push_back('\n');
         }
         if (!values_) return;
@@ -137,6 +145,7 @@ class CollectingSink final : public ResultSink {
         collect(row, at, ShownResultColumns(row),
                 std::make_index_sequence<kResultColumnTable.size()>());
         collectJoint(row, at, std::make_index_sequence<kJointColumnTable.size()>());
+        if (spread_) collectSpread(row, at);
         checks.push_back(row.failedChecks.codesText());
     }
 
@@ -212,6 +221,16 @@ class CollectingSink final : public ResultSink {
             texts[kJointPlace[I]].emplace_back(column.text(row));
         }
     }
+    void collectSpread(const RowResult& row, std::size_t at) {
+        const std::vector<SpreadColumn>& columns = spreadColumns();
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const double value = columns[k].value(row, columns[k].index).value();
+            if (at < capacity_)
+                direct_[(spreadFirst_ + k) * capacity_ + at] = value;
+            else
+                numbers[spreadFirst_ + k].push_back(value);
+        }
+    }
     template <std::size_t... I>
     void collectJoint(const RowResult& row, std::size_t at, std::index_sequence<I...>) {
         (collectJointColumn<I>(row, at), ...);
@@ -224,6 +243,8 @@ class CollectingSink final : public ResultSink {
 
     bool values_;
     bool text_;
+    bool spread_;
+    std::size_t spreadFirst_ = 0;
     HeadingStyle style_;
     ColourRecorder* colour_;
     std::size_t numberColumns_ = 0;
@@ -239,6 +260,9 @@ struct RunRequest {
     std::string headings = "names";
     bool values = true;
     bool text = false;
+    // The Monte Carlo of the analysis, as `--mc` and `--seed`: no draws, none.
+    int draws = 0;
+    std::uint64_t seed = UncertaintyOptions::kDefaultSeed;
 };
 
 struct RunOutcome {
@@ -259,11 +283,15 @@ RunOutcome runRows(EntrySource& source, const RunRequest& request, const std::st
     OptionMarks marks = marksFrom(request.marks);
     const HeadingStyle style = headingStyle(request.headings);
     RunOutcome out;
-    out.sink = std::make_unique<CollectingSink>(request.values, request.text, style, colour);
+    if (request.draws < 0) throw std::invalid_argument("the number of draws cannot be negative");
+    const UncertaintyOptions uncertainty{request.draws, request.seed};
+    out.sink = std::make_unique<CollectingSink>(request.values, request.text, style, colour,
+                                                uncertainty.enabled());
     out.sink->reserve(rowsKnown);
     {
         py::gil_scoped_release free;
-        out.report = RunCalculation({source, *out.sink, plotData}, marks, request.jobs);
+        out.report =
+            RunCalculation({source, *out.sink, plotData, uncertainty}, marks, request.jobs);
     }
     for (int i = 0; i < kOptionCount; ++i)
         if (out.report.marks.isMarked(static_cast<Option>(i)))
@@ -335,7 +363,7 @@ py::list textList(std::vector<std::string>& column) {
 py::dict resultsDict(RunOutcome& run, const RunRequest& request) {
     CollectingSink& sink = *run.sink;
     py::dict d;
-    d["columns"] = resultColumnKinds(headingStyle(request.headings));
+    d["columns"] = resultColumnKinds(headingStyle(request.headings), request.draws > 0);
     d["report"] = reportDict(run);
     if (request.text) d["text"] = py::bytes(sink.table).attr("decode")("utf-8", "replace");
     if (!request.values) return d;
@@ -810,7 +838,9 @@ PYBIND11_MODULE(_kalvoren, m) {
         .def_readwrite("jobs", &RunRequest::jobs)
         .def_readwrite("headings", &RunRequest::headings)
         .def_readwrite("values", &RunRequest::values)
-        .def_readwrite("text", &RunRequest::text);
+        .def_readwrite("text", &RunRequest::text)
+        .def_readwrite("draws", &RunRequest::draws)
+        .def_readwrite("seed", &RunRequest::seed);
 
     m.def("result_columns",
           [](const std::string& headings) { return resultColumnKinds(headingStyle(headings)); });
@@ -848,4 +878,6 @@ PYBIND11_MODULE(_kalvoren, m) {
     m.def("checks", &checks);
     m.def("check_sentences", [](const std::string& codes) { return checkSentencesFor(codes); });
     m.def("format_value", &formatValue);
+    m.attr("DEFAULT_DRAWS") = UncertaintyOptions::kDefaultDraws;
+    m.attr("DEFAULT_SEED") = UncertaintyOptions::kDefaultSeed;
 }

@@ -17,7 +17,7 @@ import io
 import os
 import tempfile
 from pathlib import Path
-from typing import IO, Any, Iterable, Mapping, Optional, Sequence, Union
+from typing import IO, Any, Iterable, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import pandas as pd
@@ -270,6 +270,33 @@ def _results_frame(out: dict, index: Optional[pd.Index]) -> pd.DataFrame:
     return frame
 
 
+# The batch tool's defaults for --mc and --seed.
+_DEFAULT_DRAWS = _kalvoren.DEFAULT_DRAWS
+_DEFAULT_SEED = _kalvoren.DEFAULT_SEED
+
+
+def _uncertainty(uncertainty: Any) -> Tuple[int, int]:
+    """The draws and seed of the Monte Carlo that ``uncertainty`` asks for."""
+    if uncertainty is None or uncertainty is False:
+        return 0, _DEFAULT_SEED
+    if uncertainty is True:
+        return _DEFAULT_DRAWS, _DEFAULT_SEED
+    if isinstance(uncertainty, Mapping):
+        unknown = set(uncertainty) - {"draws", "seed"}
+        if unknown:
+            raise TypeError(f"uncertainty takes draws and seed, not {sorted(unknown)}")
+        draws = uncertainty.get("draws", _DEFAULT_DRAWS)
+        seed = uncertainty.get("seed", _DEFAULT_SEED)
+    else:
+        draws, seed = uncertainty, _DEFAULT_SEED
+    if isinstance(draws, bool) or not isinstance(draws, (int, np.integer)) or draws < 1:
+        raise TypeError("uncertainty's draws is a whole number from 1")
+    if (isinstance(seed, bool) or not isinstance(seed, (int, np.integer))
+            or not 0 <= seed < 2**64):
+        raise TypeError("uncertainty's seed is a whole number from 0 below 2**64")
+    return int(draws), int(seed)
+
+
 def calculate(data: Data, marks: Union[str, Iterable[str]] = (), uncertainty: Any = None,
               jobs: Optional[int] = None, headings: str = "names", formatted: bool = False,
               sheet: Union[str, int, None] = None, header_row: Optional[int] = None,
@@ -295,13 +322,15 @@ def calculate(data: Data, marks: Union[str, Iterable[str]] = (), uncertainty: An
     ``jobs``: threads that calculate (default: one per core), as ``--jobs``; the result is
     the same for any number. ``headings="grid"`` labels the columns with the results
     screen's headings instead. ``formatted=True`` returns instead the exact text (TSV) that
-    ``kalvoren-calc`` writes for the same rows. ``uncertainty`` is not available in this
-    build and must be None.
+    ``kalvoren-calc`` writes for the same rows.
+
+    ``uncertainty``: the Monte Carlo of the analysis, as ``kalvoren-calc --mc N --seed S``:
+    ``None`` (the default) for none; ``True`` for 1000 draws per row; a number of draws; or
+    a dict ``{"draws": N, "seed": S}``. It adds the spread of every solved P and T and of
+    every barometer and thermometer as columns after the others; the same seed gives the
+    same numbers for any ``jobs``.
     """
-    if uncertainty is not None:
-        raise NotImplementedError(
-            "uncertainty is not available in this build of kalvoren: P and T are calculated "
-            "without their uncertainty; pass uncertainty=None")
+    draws, seed = _uncertainty(uncertainty)
     if not isinstance(headings, str):
         raise TypeError('headings is "names" or "grid"')
     request = _kalvoren.RunRequest()
@@ -310,6 +339,8 @@ def calculate(data: Data, marks: Union[str, Iterable[str]] = (), uncertainty: An
     request.headings = headings
     request.values = not formatted
     request.text = bool(formatted)
+    request.draws = draws
+    request.seed = seed
 
     index: Optional[pd.Index] = None
     if isinstance(data, (str, os.PathLike)) or hasattr(data, "read"):

@@ -185,3 +185,37 @@ def test_the_description_says_what_each_column_was_taken_for():
                     "P2O5_Cpx": False}
     assert all(c["reason"] for c in d["columns"] if not c["used"])
     assert d["phases"] == ["clinopyroxene"]
+
+
+# The Monte Carlo of the analysis, as --mc and --seed: the same text as the batch tool, and
+# the same numbers for any number of workers.
+@pytest.mark.parametrize("name", ["pairs_lepr_wet_01.csv", "cpx_kilauea2018_01.csv"])
+def test_uncertainty_is_the_batch_tools_monte_carlo(tmp_path, name):
+    path = PUBLISHED / name
+    asked = {"draws": 25, "seed": 7}
+    expected = batch_output(tmp_path, path, "--mc", "25", "--seed", "7")
+    assert kalvoren.calculate(path, uncertainty=asked, formatted=True) == expected
+    results = kalvoren.calculate(path, uncertainty=asked, jobs=1)
+    batch = _batch_table(tmp_path, path, "--mc", "25", "--seed", "7")
+    assert list(results.columns) == list(batch.columns)
+    # The Monte Carlo's columns, after all the others, are numbers.
+    spread = list(results.columns)[len(_kalvoren.result_columns("names")):]
+    assert spread and all(results[c].dtype == np.float64 for c in spread)
+    for column in spread:
+        for value, text in zip(results[column], batch[column]):
+            if text == "":
+                # Blank, or a zero that the whole-number format writes as nothing.
+                assert math.isnan(value) or value == 0, column
+            else:
+                assert value == pytest.approx(float(text.replace(",", "")), abs=0.5), column
+    pd.testing.assert_frame_equal(results,
+                                  kalvoren.calculate(path, uncertainty=asked, jobs=2))
+
+
+def test_uncertainty_is_off_by_default_and_refuses_what_it_cannot_take():
+    path = PUBLISHED / "cpx_kilauea2018_01.csv"
+    plain = kalvoren.calculate(path)
+    assert list(plain.columns) == [name for name, _ in _kalvoren.result_columns("names")]
+    for wrong in (0, -3, 2.5, "many", {"draws": 10, "sigma": 1}, {"seed": -1}):
+        with pytest.raises(TypeError):
+            kalvoren.calculate(path, uncertainty=wrong)
