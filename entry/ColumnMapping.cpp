@@ -394,7 +394,7 @@ ColumnMapping ColumnMapping::fromHeadings(const std::vector<std::string_view>& h
             "T in K is converted to \xC2\xB0"
             "C (\xE2\x88\x92 273.15)");
     for (ColumnUse& use : m.columns_)
-        if (use.entryColumn == 0 && use.reason.empty()) use.reason = "not recognised";
+        if (use.entryColumn == 0 && !use.phase && use.reason.empty()) use.reason = "not recognised";
     return m;
 }
 

@@ -108,7 +108,7 @@ TEST(ColumnMapping, RecognisesHeadingsAsUsersWriteThem) {
 
 TEST(ColumnMapping, SaysWhyAColumnIsNotUsed) {
     const ColumnMapping m = mapOf({"SiO2", "SiO2_Liq", "P2O5", "Total", "NiO (ppm)", "TiO2_Err",
-                                   "Mg#", "Row No", "", "Wo", "BaO"});
+                                   "Mg#", "Row No", "", "Wo", "BaO", "Mineral", "Phase"});
     const auto reason = [&](int i) { return m.columns()[static_cast<std::size_t>(i)].reason; };
     EXPECT_EQ(reason(0), "");
     EXPECT_EQ(reason(1), "another phase (liq)");
@@ -121,6 +121,11 @@ TEST(ColumnMapping, SaysWhyAColumnIsNotUsed) {
     EXPECT_TRUE(m.columns()[8].silent);
     EXPECT_EQ(reason(9), "not recognised");  // an end-member, not an oxide
     EXPECT_EQ(reason(10), "not among the 18 oxides the program calculates");
+    // The first phase column is used (for the rows' phases), the second is not.
+    EXPECT_TRUE(m.columns()[11].phase);
+    EXPECT_EQ(reason(11), "");
+    EXPECT_FALSE(m.columns()[12].phase);
+    EXPECT_EQ(reason(12), "another column names the phases");
 }
 
 // A cation table: P is phosphorus and T the site total, not pressure and temperature.
