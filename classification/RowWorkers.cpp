@@ -46,7 +46,8 @@ struct Block {
     bool calculated = false;        // guarded by the pool's mutex
 };
 
-void calculateBlock(Block& block, CalcOptions& options, const UncertaintyOptions& uncertainty) {
+void calculateBlock(Block& block, CalcOptions& options, const UncertaintyOptions& uncertainty,
+                    bool rowText) {
     block.text.clear();
     block.ends.clear();
     std::size_t r = 0;
@@ -61,7 +62,7 @@ void calculateBlock(Block& block, CalcOptions& options, const UncertaintyOptions
         result->phaseLabel = block.rows[i].phaseLabel;
         if (uncertainty.enabled())
             result->spread = drawRowSpread(result->input, options, uncertainty, result->inputRow);
-        appendResultRow(block.text, *result);
+        if (rowText) appendResultRow(block.text, *result);
         block.ends.push_back(block.text.size());
     }
 }
@@ -69,8 +70,11 @@ void calculateBlock(Block& block, CalcOptions& options, const UncertaintyOptions
 // The worker threads and the queue of blocks waiting for them.
 class WorkerPool {
   public:
-    WorkerPool(int workers, const OptionMarks& marks, const UncertaintyOptions& uncertainty)
-        : marks_(static_cast<std::size_t>(workers), marks), uncertainty_(uncertainty) {
+    WorkerPool(int workers, const OptionMarks& marks, const UncertaintyOptions& uncertainty,
+               bool rowText)
+        : marks_(static_cast<std::size_t>(workers), marks),
+          uncertainty_(uncertainty),
+          rowText_(rowText) {
         threads_.reserve(marks_.size());
         try {
             for (std::size_t w = 0; w < marks_.size(); ++w)
@@ -131,7 +135,7 @@ class WorkerPool {
             queue_.pop_front();
             lock.unlock();
             try {
-                calculateBlock(*block, options, uncertainty_);
+                calculateBlock(*block, options, uncertainty_, rowText_);
             } catch (...) {
                 lock.lock();
                 if (!failure_) failure_ = std::current_exception();
@@ -157,6 +161,7 @@ class WorkerPool {
 
     std::vector<OptionMarks> marks_;  // each worker's own copy
     UncertaintyOptions uncertainty_;
+    bool rowText_ = true;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable work_;  // a block waits, or the workers are to stop
@@ -206,7 +211,8 @@ bool deliver(Block& block, RowDelivery& delivery) {
 }  // namespace
 
 void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, RowDelivery& delivery,
-                        const RowWorkerBounds& bounds, const UncertaintyOptions& uncertainty) {
+                        const RowWorkerBounds& bounds, const UncertaintyOptions& uncertainty,
+                        bool rowText) {
     // The blocks outlive the pool, whose workers may still hold one when an exception
     // leaves here.
     std::deque<std::unique_ptr<Block>> ahead;  // read, in input order
@@ -215,7 +221,7 @@ void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, Ro
     const std::size_t blocksAhead =
         bounds.blocksPerWorker * static_cast<std::size_t>(std::max(1, workers)) + 2;
     const std::size_t blockBytes = std::max<std::size_t>(1, bounds.bytesAhead / blocksAhead);
-    WorkerPool pool(std::max(1, workers), marks, uncertainty);
+    WorkerPool pool(std::max(1, workers), marks, uncertainty, rowText);
     std::size_t bytesAhead = 0;
     bool more = true;
     bool stopped = false;

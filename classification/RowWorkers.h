@@ -45,8 +45,10 @@ struct RowWorkerBounds {
 // exhausted or the delivery has stopped, the workers joined. An exception of a worker
 // (memory exhausted) is thrown again here.
 // With `uncertainty` switched on, each worker also draws the Monte Carlo of its rows.
+// Without `rowText`, the rows are delivered with an empty text (a delivery that needs the
+// values only).
 void calculateOnWorkers(EntrySource& source, int workers, OptionMarks& marks, RowDelivery& delivery,
                         const RowWorkerBounds& bounds = {},
-                        const UncertaintyOptions& uncertainty = {});
+                        const UncertaintyOptions& uncertainty = {}, bool rowText = true);
 
 }  // namespace kalvoren

@@ -173,7 +173,8 @@ RunReport RunCalculation(const RunSurroundings& s, OptionStore& store, int threa
     // Exactly the rows whose Cpx SiO2 reads as non-zero are analyses, wherever they
     // stand in the table: an empty row between analyses must not hide the ones below.
     if (threads > 1) {
-        calculateOnWorkers(s.rows, threads, rowMarks, bookkeeping, {}, s.uncertainty);
+        calculateOnWorkers(s.rows, threads, rowMarks, bookkeeping, {}, s.uncertainty,
+                           s.results.wantsRowText());
     } else {
         CalcOptions options(rowMarks);
         InputRow row;
@@ -188,7 +189,7 @@ RunReport RunCalculation(const RunSurroundings& s, OptionStore& store, int threa
                 if (s.uncertainty.enabled())
                     result.spread = drawRowSpread(result.input, options, s.uncertainty, row.number);
                 text.clear();
-                appendResultRow(text, result);
+                if (s.results.wantsRowText()) appendResultRow(text, result);
                 bookkeeping.deliver(row, &result, text);
             }
             if (bookkeeping.stopped()) break;

@@ -29,6 +29,9 @@ class ResultSink {
     // True once the sink can take no more rows (its file cannot be written): the run
     // stops after the row it has handed on.
     virtual bool failed() const { return false; }
+    // False for a sink that takes the values only: the run then hands on an empty text
+    // instead of formatting each row, which costs about a third of the run.
+    virtual bool wantsRowText() const { return true; }
 };
 
 struct RunSurroundings {

@@ -350,11 +350,8 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     std::unique_ptr<PairedRows> paired;
     if (!options.pairBy.empty()) {
         std::vector<TableReader*> readers{reader.get()};
-        if (const int opxSheet = reader->description().orthopyroxeneSheet; opxSheet >= 0) {
-            TableReaderOptions opxOptions;
-            opxOptions.sheet = std::to_string(opxSheet + 1);
-            opxOptions.sheetChoice = "named for orthopyroxene, paired with the sheet read";
-            opxReader = std::make_unique<TableReader>(options.input, opxOptions);
+        opxReader = orthopyroxeneSheetReader(options.input, *reader);
+        if (opxReader) {
             if (!opxReader->ok()) {
                 err << "kalvoren-calc: " << opxReader->error() << '\n';
                 return 1;

@@ -65,6 +65,16 @@ InputRow pairedRow(const InputRow& cpx, const InputRow& opx, std::string_view op
     return pair;
 }
 
+std::unique_ptr<TableReader> orthopyroxeneSheetReader(const std::filesystem::path& file,
+                                                      const TableReader& reader) {
+    const int sheet = reader.description().orthopyroxeneSheet;
+    if (sheet < 0) return nullptr;
+    TableReaderOptions options;
+    options.sheet = std::to_string(sheet + 1);
+    options.sheetChoice = "named for orthopyroxene, paired with the sheet read";
+    return std::make_unique<TableReader>(file, options);
+}
+
 PairedRows::PairedRows(std::vector<TableReader*> readers, std::string column)
     : readers_(std::move(readers)), column_(std::move(column)) {
     for (const TableReader* reader : readers_) {

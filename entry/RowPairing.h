@@ -5,6 +5,7 @@
 // in that column (every combination, as other thermobarometry tools pair for "matching").
 // Each pair is one row with both analyses, named by both input rows.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ std::string pairedName(std::string_view sample, int row, std::string_view sheet)
 // orthopyroxene row's P or T where the clinopyroxene row gives none), the orthopyroxene
 // row's analysis; both samples named by their rows.
 InputRow pairedRow(const InputRow& cpx, const InputRow& opx, std::string_view opxSheet);
+
+// The reader of the sheet named for orthopyroxene beside the one `reader` read, whose
+// rows pair with the table's; null when the workbook has none. A sheet that cannot be
+// read comes back with ok() false, for the caller to report.
+std::unique_ptr<TableReader> orthopyroxeneSheetReader(const std::filesystem::path& file,
+                                                      const TableReader& reader);
 
 // The rows of one or two readers (the second a workbook's orthopyroxene sheet), paired by
 // the column headed `column` in each.

@@ -28,11 +28,8 @@ TableImport::TableImport(std::filesystem::path file, TableReaderOptions options)
             noColumn(reader);
             return;
         }
-        if (description_.orthopyroxeneSheet >= 0) {
-            TableReaderOptions opxOptions;
-            opxOptions.sheet = std::to_string(description_.orthopyroxeneSheet + 1);
-            opxOptions.sheetChoice = "named for orthopyroxene, paired with the sheet read";
-            opxReader = std::make_unique<TableReader>(file_, opxOptions);
+        opxReader = orthopyroxeneSheetReader(file_, reader);
+        if (opxReader) {
             if (!opxReader->ok()) {
                 error_ = opxReader->error();
                 return;

@@ -45,6 +45,7 @@
 #include "entry/AnalysisFile.h"
 #include "entry/AnalysisTable.h"
 #include "entry/ColumnTable.h"
+#include "entry/RowPairing.h"
 #include "entry/TableEntrySource.h"
 #include "entry/TableReader.h"
 #include "platform/grid/CellGrid.h"
@@ -148,6 +149,9 @@ class CollectingSink final : public ResultSink {
         if (spread_) collectSpread(row, at);
         checks.push_back(row.failedChecks.codesText());
     }
+
+    // The text of each row serves the formatted output and the colouring only.
+    bool wantsRowText() const override { return text_ || colour_ != nullptr; }
 
     // When the number of rows is known beforehand (a table in memory), the numbers go
     // straight into the array handed back (numeric columns x rows): growing 190 vectors
@@ -470,16 +474,35 @@ int resultColumnOfEntry(int entryColumn) {
 // numbers as the run reads them (an oxide cell that reads as nothing is 0; P is NaN where
 // the row gives none and the run takes its default), T as entered.
 py::dict readTable(const std::string& path, const std::string& sheet, int headerRow,
-                   bool positional) {
+                   bool positional, const std::string& pairBy) {
     std::unique_ptr<TableReader> reader = openTable(path, sheet, headerRow, positional);
+    // Pairs: each Cpx row with each Opx row of the same text in `pairBy`, on this sheet and
+    // on a sheet named for orthopyroxene beside it, as --pair-by makes them.
+    std::unique_ptr<TableReader> opxReader;
+    std::unique_ptr<PairedRows> paired;
+    if (!pairBy.empty()) {
+        opxReader = orthopyroxeneSheetReader(path, *reader);
+        if (opxReader && !opxReader->ok()) throw TableRefusal(opxReader->error());
+        std::vector<TableReader*> readers{reader.get()};
+        if (opxReader) readers.push_back(opxReader.get());
+        paired = std::make_unique<PairedRows>(readers, pairBy);
+        // The reader's words name the batch tool's option; here it is an argument.
+        if (!paired->ok()) {
+            std::string message = paired->error();
+            if (message.rfind("--pair-by", 0) == 0) message.replace(0, 9, "pair_by");
+            throw TableRefusal(message);
+        }
+    }
     std::vector<InputRow> rows;
     {
         py::gil_scoped_release free;
         InputRow row;
-        while (reader->next(row))
+        EntrySource& source = paired ? static_cast<EntrySource&>(*paired) : *reader;
+        while (source.next(row))
             if (row.isAnalysis()) rows.push_back(std::move(row));
     }
     if (!reader->error().empty()) throw TableRefusal(reader->error());
+    if (opxReader && !opxReader->error().empty()) throw TableRefusal(opxReader->error());
     py::list names, kinds, values;
     py::list numbersRow;
     const auto addNumbers = [&](int entry, auto get) {
@@ -527,7 +550,17 @@ py::dict readTable(const std::string& path, const std::string& sheet, int header
     out["names"] = names;
     out["kinds"] = kinds;
     out["values"] = values;
-    out["description"] = describe(reader->description());
+    py::dict description = describe(reader->description());
+    if (opxReader) description["orthopyroxene_sheet"] = describe(opxReader->description());
+    if (paired) {
+        py::dict pairs;
+        pairs["column"] = pairBy;
+        pairs["pairs"] = paired->pairs();
+        pairs["cpx_without_partner"] = paired->unpairedCpx();
+        pairs["opx_without_partner"] = paired->unpairedOpx();
+        description["pairs"] = pairs;
+    }
+    out["description"] = description;
     return out;
 }
 

@@ -147,16 +147,22 @@ def read_table(source: Source, sheet: Union[str, int, None] = None,
     ``sheet``: a sheet's name or number from 1 (default: the one holding the analyses);
     ``header_row``: the heading row from 1 (default: found). The frame can be given to
     :func:`calculate` as it is.
+
+    ``pair_by``: the heading of a column (``"Sample"``) by which clinopyroxene and
+    orthopyroxene rows of one long table, or of a workbook's sheet named for orthopyroxene
+    beside the one read, are paired, as ``kalvoren-calc --pair-by`` pairs them: each Cpx row
+    with each Opx row of the same text, one row per pair, the samples named by their rows
+    ("W1 (row 2)"). ``.attrs["description"]["pairs"]`` counts the pairs and the rows left
+    without a partner.
     """
-    if pair_by is not None:
-        raise NotImplementedError(
-            "pair_by is not available in this build: each row is one Cpx analysis with the "
-            "Opx of the same row")
+    if pair_by is not None and (not isinstance(pair_by, str) or not pair_by.strip()):
+        raise TypeError("pair_by is the heading of the column to pair the rows by, "
+                        "such as 'Sample'")
     sheet_text = _sheet_text(sheet)
     row = _header_row(header_row)
 
     def action(path: str):
-        return _kalvoren.read_table(path, sheet_text, row, bool(positional))
+        return _kalvoren.read_table(path, sheet_text, row, bool(positional), pair_by or "")
 
     table = _reading(source, action)
     frame = pd.DataFrame({name: (np.asarray(values) if kind != "text" else

@@ -10,7 +10,7 @@ import pandas as pd
 import pytest
 
 import kalvoren
-from conftest import PUBLISHED, SOURCE_DIR, run_calc
+from conftest import PUBLISHED, SOURCE_DIR, batch_output, run_calc
 
 
 def test_read_table_takes_the_table_as_the_reader_does():
@@ -83,8 +83,8 @@ HOSTILE_CALLS = [
     (lambda: kalvoren.read_table(PUBLISHED / "pairs_lepr_wet_import100.xlsx", sheet="none"),
      kalvoren.TableError),
     (lambda: kalvoren.read_table(PUBLISHED), kalvoren.TableError),
-    (lambda: kalvoren.read_table(PUBLISHED / "pairs_putirka2px_01.csv", pair_by="Sample"),
-     NotImplementedError),
+    (lambda: kalvoren.read_table(PUBLISHED / "pairs_putirka2px_01.csv", pair_by="Nothing"),
+     kalvoren.TableError),
 ]
 
 
@@ -139,3 +139,28 @@ def test_a_file_like_object_of_garbage_raises(tmp_path):
     for data in (b"", b"\x00" * 1000, b"PK\x03\x04" + b"\xff" * 100, bytes(range(256)) * 64):
         with pytest.raises(kalvoren.TableError):
             kalvoren.calculate(io.BytesIO(data))
+
+
+def test_read_table_pairs_the_rows_as_the_batch_tool(tmp_path):
+    export = tmp_path / "export.csv"
+    export.write_text("Sample,Mineral,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O\n"
+                      "W1,cpx 1,51.7,0.28,8.38,6.69,21.4,11.7,0.64\n"
+                      "W1,grt 2,41.2,0.3,22.6,9.9,19.8,5.1,0.02\n"
+                      "W1,Opx 3,55.1,0.1,2.5,10.9,30.2,1.0,0.02\n"
+                      "W2,Hbl 4,43.5,2.1,11.8,11.1,14.2,11.4,2.4\n"
+                      "W2,cpx 5,52.0,0.3,6.1,4.0,16.2,20.1,1.2\n")
+    pairs = kalvoren.read_table(export, pair_by="Sample")
+    # One pair (W1's Cpx of line 2 with its Opx of line 4); W2's Cpx has no partner.
+    assert pairs["input_row"].tolist() == [2]
+    assert pairs["Sample_Cpx"].tolist() == ["W1 (row 2)"]
+    assert pairs["Sample_Opx"].tolist() == ["W1 (row 4)"]
+    assert pairs["SiO2_Cpx"].tolist() == [51.7] and pairs["SiO2_Opx"].tolist() == [55.1]
+    assert pairs.attrs["description"]["pairs"] == {
+        "column": "Sample", "pairs": 1, "cpx_without_partner": 1, "opx_without_partner": 0}
+    assert kalvoren.calculate(pairs, formatted=True) == batch_output(
+        tmp_path, export, "--pair-by", "Sample")
+
+    with pytest.raises(kalvoren.TableError, match='headed "Rock"'):
+        kalvoren.read_table(export, pair_by="Rock")
+    with pytest.raises(TypeError):
+        kalvoren.read_table(export, pair_by=3)

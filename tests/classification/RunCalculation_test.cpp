@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ struct Collected final : ResultSink {
         samples.push_back(row.input.cpx.sample);
     }
     void skippedRow(int number) override { skipped.push_back(number); }
+    bool wantsRowText() const override { return rowText; }
+    bool rowText = true;
     std::vector<std::string> texts;
     std::vector<std::string> samples;
     std::vector<int> skipped;
@@ -324,6 +327,22 @@ TEST(RunCalculation, HandsOnAndReportsTheSameOnAnyNumberOfThreads) {
                 << optionName(static_cast<Option>(o));
     }
     EXPECT_FALSE(one->marks.isMarked(Option::fourCations));
+
+    // A sink that takes the values only gets every row, in order, without its text.
+    for (const int threads : {1, 2}) {
+        Collected values;
+        values.rowText = false;
+        OptionMarks marks;
+        marks.setMarked(Option::withoutFourCations, true);
+        InputRowList rows(input);
+        const RunReport report = RunCalculation({rows, values, nullptr}, marks, threads);
+        EXPECT_EQ(values.samples, one->results.samples) << threads;
+        EXPECT_EQ(values.skipped, one->results.skipped) << threads;
+        EXPECT_EQ(report.rowsFailingCheck, one->report.rowsFailingCheck) << threads;
+        EXPECT_EQ(std::count(values.texts.begin(), values.texts.end(), std::string()),
+                  static_cast<long>(values.texts.size()))
+            << threads;
+    }
 }
 
 // A sink that can take no more rows (its disk is full) stops the run after the row it
