@@ -78,6 +78,16 @@ class ResultTableWriter final : public ResultSink {
         tick();
     }
 
+    void otherPhaseRow(int rowNumber, std::string_view label) override {
+        if (keepEmpty_) {
+            fields_.clear();
+            appendEmptyResultTableRow(fields_, style_, rowNumber, spread_,
+                                      otherPhaseChecksText(label));
+            out_.writeRow(fields_);
+        }
+        tick();
+    }
+
   private:
     void tick() {
         ++rows_;
@@ -259,6 +269,9 @@ class ColouringSink final : public ResultSink {
         inner_.appendResultRow(rowText, row);
     }
     void skippedRow(int rowNumber) override { inner_.skippedRow(rowNumber); }
+    void otherPhaseRow(int rowNumber, std::string_view label) override {
+        inner_.otherPhaseRow(rowNumber, label);
+    }
     bool failed() const override {
         return inner_.failed() || (plotData_ != nullptr && !plotData_->errors().empty());
     }
@@ -329,6 +342,8 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         readerOptions.sheet = options.sheet;
         readerOptions.headingRow = options.headerRow;
         readerOptions.positional = options.positional;
+        // Pairs name two input rows each, so only single rows line up with the input.
+        readerOptions.keepOtherPhaseRows = options.keepEmpty && options.pairBy.empty();
         reader = std::make_unique<TableReader>(options.input, readerOptions);
         if (!reader->ok()) {
             err << "kalvoren-calc: " << reader->error() << '\n';
