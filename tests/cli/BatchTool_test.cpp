@@ -355,6 +355,40 @@ TEST_F(BatchTool, KeepEmptyKeepsARowForEachRowOfAnotherPhase) {
     EXPECT_EQ(splitOn(run("-q " + path("export.csv").string()).out, '\n').size(), 1 + 3u);
 }
 
+// --check-sentences adds one last column with the sentences the results screen shows in
+// its tooltip; every other field is as without it.
+TEST_F(BatchTool, CheckSentencesAddOneColumnAndChangeNothingElse) {
+    // A hornblende labelled as a pyroxene (LEPR 31278; K, Ti and Ca + Na per 6 oxygens by
+    // hand in tests/classification/PhaseFit_test.cpp: 0.01943, 0.04781, 0.58016).
+    spit(path("probe.csv"),
+         "Sample,Mineral,SiO2,TiO2,Al2O3,FeO,MnO,MgO,CaO,Na2O,K2O\n"
+         "H1,px 2,46.68,1.67,9.95,11.13,0.27,14.17,10.44,2.09,0.40\n"
+         "G1,grt 3,41.2,0.3,22.6,9.9,0,19.8,5.1,0.02,0\n");
+    const Outcome plain = run("-q --keep-empty " + path("probe.csv").string());
+    const Outcome told = run("-q --keep-empty --check-sentences " + path("probe.csv").string());
+    ASSERT_EQ(told.status, 0) << told.err;
+    const std::vector<std::string> before = splitOn(plain.out, '\n');
+    const std::vector<std::string> after = splitOn(told.out, '\n');
+    ASSERT_EQ(after.size(), 3u);
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> last;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::size_t tab = after[i].rfind('\t');
+        ASSERT_NE(tab, std::string::npos);
+        EXPECT_EQ(after[i].substr(0, tab), before[i]);
+        last.push_back(after[i].substr(tab + 1));
+    }
+    EXPECT_EQ(last[0], "check_sentences");
+    EXPECT_NE(last[1].find("NOT_PYROXENE: "), std::string::npos) << last[1];
+    EXPECT_NE(last[1].find("Labelled \"px 2\", but it carries K (0.019 apfu) with Ti (0.048) "
+                           "and Ca + Na of 0.58, as amphibole does"),
+              std::string::npos)
+        << last[1];
+    // Sentences of several checks share the one field.
+    EXPECT_NE(last[1].find(" | "), std::string::npos) << last[1];
+    EXPECT_EQ(last[2], "OTHER_PHASE: grt 3: another phase, not calculated.");
+}
+
 TEST_F(BatchTool, CsvOutputQuotesFieldsAsRfc4180Says) {
     spit(path("q.csv"), "Sample,SiO2,MgO,CaO\n\"say \"\"di\"\"\",5549.17,1861.18,2589.65\n");
     const Outcome o =
