@@ -256,10 +256,15 @@ std::string rowDetail(CheckCode code, const RowResult& row) {
         } else {
             SixOxygenCations c;
             sixOxygenCations(analysis, c);
-            out += " carries K (" + formatFixed(fit.signatureK, 3) + " apfu) with Ti (" +
-                   formatFixed(c.Ti, 3) + ") and Ca + Na of " + formatFixed(c.Ca + c.Na, 2) +
-                   ", as " + std::string(fit.signaturePhase) +
-                   " does; a pyroxene takes K only at pressures of several GPa.";
+            out.append(" carries K (")
+                .append(formatFixed(fit.signatureK, 3))
+                .append(" apfu) with Ti (")
+                .append(formatFixed(c.Ti, 3))
+                .append(") and Ca + Na of ")
+                .append(formatFixed(c.Ca + c.Na, 2))
+                .append(", as ")
+                .append(fit.signaturePhase)
+                .append(" does; a pyroxene takes K only at pressures of several GPa.");
         }
     }
     return out;

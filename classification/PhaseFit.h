@@ -34,15 +34,16 @@ struct PhaseFit {
     double nearestMisfit = 0.0;     // its misfit, apfu
     bool valid = false;             // false when the analysis has no oxygens
     // K per 6 O of an analysis with the amphibole's or glass's signature (Ti above
-    // kSignatureTi, Ca + Na within kSignatureCaNa), else 0; and the one of those two
-    // phases it fits better.
+    // kSignatureTi, Ca + Na from kSignatureCaNaLow to kSignatureCaNaHigh), else 0; and the
+    // one of those two phases it fits better.
     double signatureK = 0.0;
     std::string_view signaturePhase;
 };
 
 // The signature's bounds, apfu per 6 O. Ca + Na from a calcic amphibole's least B(Ca +
 // Na), 1 per 23 O, to 0.72, set on the labelled rows below the augites and omphacites
-// there (from 0.74); Ti of about 0.3 wt% TiO2.
+// there (from 0.74); Ti of about 0.35 wt% TiO2. The check's rule names them in its text
+// (CheckRules.h), and a test holds the two together.
 inline constexpr double kSignatureTi = 0.01;
 inline constexpr double kSignatureCaNaLow = 6.0 / 23.0;
 inline constexpr double kSignatureCaNaHigh = 0.72;

@@ -11,6 +11,7 @@
 
 #include "classification/CheckRules.h"
 #include "classification/RunCalculation.h"
+#include "engine/NumberFormat.h"
 
 namespace kalvoren {
 namespace {
@@ -186,9 +187,23 @@ TEST(NotPyroxeneCheck, AmphiboleAndGlassByTheirSignature) {
         EXPECT_EQ(row.failedChecks.failed(CheckCode::NotPyroxene), c.flagged) << c.name;
         if (!c.flagged) continue;
         const std::string sentences = rowCheckSentences(row);
-        EXPECT_NE(sentences.find(std::string("as ") + c.phaseNamed + " does"), std::string::npos)
-            << sentences;
+        std::string named = "as ";
+        named.append(c.phaseNamed).append(" does");
+        EXPECT_NE(sentences.find(named), std::string::npos) << sentences;
     }
+}
+
+TEST(NotPyroxeneCheck, TheSentenceGivesTheSignaturesBounds) {
+    // The rule's text spells out the bounds PhaseFit.h holds; they must not drift apart.
+    std::string expected = "Ti above ";
+    expected.append(formatFixed(kSignatureTi, 2))
+        .append(" apfu and Ca + Na of ")
+        .append(formatFixed(kSignatureCaNaLow, 2))
+        .append("–")
+        .append(formatFixed(kSignatureCaNaHigh, 2))
+        .append(" apfu");
+    EXPECT_NE(checkSentence(CheckCode::NotPyroxene).find(expected), std::string::npos)
+        << checkSentence(CheckCode::NotPyroxene);
 }
 
 TEST(MgFePyroxeneCheck, AnEnstatiteInTheCpxSlot) {
