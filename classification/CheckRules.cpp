@@ -241,16 +241,31 @@ std::string rowDetail(CheckCode code, const RowResult& row) {
                 out += (out.empty() ? " No value from " : ", ") + std::string(t.label);
         if (!out.empty()) out += ".";
     } else if (code == CheckCode::NotPyroxene) {
-        const PhaseFit fit = fitPhases(row.opxOnly ? row.input.opx : row.input.cpx);
+        const Analysis& analysis = row.opxOnly ? row.input.opx : row.input.cpx;
+        const PhaseFit fit = fitPhases(analysis);
         if (!fit.valid) return out;
         if (!row.phaseLabel.empty())
             out += " Labelled \"" + row.phaseLabel + "\", but it";
         else
             out += " It";
-        out += " fits " + std::string(fit.nearestPhase) +
-               " better: " + formatFixed(fit.pyroxeneMisfit, 2) +
-               " apfu from a pyroxene's stoichiometry, " + formatFixed(fit.nearestMisfit, 2) +
-               " from " + std::string(fit.nearestPhase) + "'s.";
+        if (check_values::notPyroxeneMisfit(analysis) > rowRule(code).high) {
+            out += " fits " + std::string(fit.nearestPhase) +
+                   " better: " + formatFixed(fit.pyroxeneMisfit, 2) +
+                   " apfu from a pyroxene's stoichiometry, " + formatFixed(fit.nearestMisfit, 2) +
+                   " from " + std::string(fit.nearestPhase) + "'s.";
+        } else {
+            SixOxygenCations c;
+            sixOxygenCations(analysis, c);
+            out.append(" carries K (")
+                .append(formatFixed(fit.signatureK, 3))
+                .append(" apfu) with Ti (")
+                .append(formatFixed(c.Ti, 3))
+                .append(") and Ca + Na of ")
+                .append(formatFixed(c.Ca + c.Na, 2))
+                .append(", as ")
+                .append(fit.signaturePhase)
+                .append(" does; a pyroxene takes K only at pressures of several GPa.");
+        }
     }
     return out;
 }
@@ -336,6 +351,12 @@ Quantity notPyroxeneMisfit(const Analysis& analysis) {
     const PhaseFit fit = fitPhases(analysis);
     if (!fit.valid) return Quantity::blank();
     return fit.nearestMisfit < fit.pyroxeneMisfit ? fit.pyroxeneMisfit : 0.0;
+}
+
+Quantity amphiboleOrGlassPotassium(const Analysis& analysis) {
+    const PhaseFit fit = fitPhases(analysis);
+    if (!fit.valid) return Quantity::blank();
+    return fit.signatureK;
 }
 
 Quantity kdFeMg(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx) {

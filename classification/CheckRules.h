@@ -72,6 +72,9 @@ Quantity fewestCationsPerSixOxygens(const Analysis& analysis);
 // The misfit of the analysis from a pyroxene's stoichiometry (PhaseFit.h) when another
 // phase fits better, else 0; blank without oxygens.
 Quantity notPyroxeneMisfit(const Analysis& analysis);
+// K per 6 oxygens of an analysis with the signature of an amphibole or a glass (PhaseFit.h),
+// else 0; blank without oxygens.
+Quantity amphiboleOrGlassPotassium(const Analysis& analysis);
 // (Fe/Mg) of the Cpx over (Fe/Mg) of the Opx, all iron counted as Fe2+.
 Quantity kdFeMg(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx);
 }  // namespace check_values
@@ -145,6 +148,12 @@ inline constexpr std::array kRules{
     CheckRule{NotPyroxene, Value, "misfit of the Cpx (of the Opx in a row without Cpx) from pyroxene stoichiometry, where another phase fits better", " apfu", -kNoBound, 0.11,
         "the phases' formulas on 6 oxygens (Deer, Howie and Zussman 2013); tolerance set on the LEPR phases (docs/accuracy.md)", 0,
         [](R r) { return check_values::notPyroxeneMisfit(r.opxOnly ? r.input.opx : r.input.cpx); }},
+    // 0.005 apfu, about 0.1 wt% K2O; the Ti and Ca + Na bounds are PhaseFit.h's. With the
+    // rule above it flags 95 % of the amphiboles and 97 % of the glasses of the part set
+    // aside, and 0.9 % of its pyroxenes (docs/accuracy.md).
+    CheckRule{NotPyroxene, Value, "K of an analysis with Ti above 0.01 apfu and Ca + Na of 0.26–0.72 apfu (between a pigeonite's and an augite's, as in a calcic amphibole or a basaltic glass)", " apfu", -kNoBound, 0.005,
+        "a pyroxene takes K only at pressures of several GPa (Harlow 1997); the amphibole's sites (Leake et al. 1997); bounds set on the LEPR phases (docs/accuracy.md)", 0,
+        [](R r) { return check_values::amphiboleOrGlassPotassium(r.opxOnly ? r.input.opx : r.input.cpx); }},
     CheckRule{CpxIsMgFePyroxene, Value, "Wo of a Ca-Mg-Fe Cpx", " %", 5.0, kNoBound,
         "Morimoto et al. 1988: below Wo 5 the Mg-Fe pyroxenes enstatite and ferrosilite", 0,
         [](R r) { return r.cls.isCaMgFe() ? kResultColumnTable[resultColumn("Wo_Cpx")].number(r) : Quantity::blank(); }},

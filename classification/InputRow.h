@@ -24,7 +24,7 @@ struct NonNumericCell {
 
 // The phase a user's table names for a row (a `Mineral`/`Phase` column, a point label
 // such as "cpx 3", or a sheet named for the phase). Rows of other phases never reach the
-// run: the reader passes them over and counts them.
+// run as analyses: the reader passes them over and counts them.
 enum class RowPhase {
     Unlabelled,     // nothing names it: the columns it fills decide
     Clinopyroxene,  // "Cpx", "augite", "diopside", ...
@@ -41,6 +41,9 @@ struct InputRow {
     bool blank = false;
     RowPhase phase = RowPhase::Unlabelled;
     std::string phaseLabel{};  // the label as the table wrote it ("grt 1"), empty when none
+    // A row of another phase ("garnet"), handed on without its analysis only when the door
+    // keeps a row for every input row; empty otherwise.
+    std::string otherPhase{};
 
     // A row whose Cpx SiO2 reads as 0 and that holds no orthopyroxene (an Opx SiO2 above
     // 0) holds no analysis: it is not calculated, and its notes are not reported. A row

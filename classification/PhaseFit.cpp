@@ -169,12 +169,23 @@ PhaseFit fitPhases(const Analysis& analysis) {
     fit.valid = true;
     fit.pyroxeneMisfit = pyroxeneMisfit(c);
     fit.nearestMisfit = INFINITY;
+    double amphibole = 0.0, glass = 0.0;
     for (const PhaseRanges& p : kPhases) {
         const double m = misfit(c, p);
+        if (p.phase == "amphibole") amphibole = m;
+        if (p.phase == "glass") glass = m;
         if (m < fit.nearestMisfit) {
             fit.nearestMisfit = m;
             fit.nearestPhase = p.phase;
         }
+    }
+    const double caNa = c.Ca + c.Na;
+    if (c.Ti > kSignatureTi && caNa >= kSignatureCaNaLow && caNa <= kSignatureCaNaHigh) {
+        fit.signatureK = c.K;
+        // Where both fit alike, the sum with the iron as entered decides: a glass's iron is
+        // mostly Fe2+ and leaves it below 4, a hornblende's (15-16 cations per 23 O) above.
+        const bool glassLike = glass < amphibole || (glass == amphibole && c.most < 4.0);
+        fit.signaturePhase = glassLike ? "glass" : "amphibole";
     }
     return fit;
 }

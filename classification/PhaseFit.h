@@ -12,6 +12,14 @@
 // (the Ca-Tschermak substitution, up to twice the Ca); K, P and Ti fit no site beyond
 // traces. The tolerance of the check that reads them was set on a labelled compilation
 // of mineral analyses (docs/accuracy.md).
+//
+// A calcic amphibole or a basaltic glass recast to 6 oxygens is a sound pyroxene formula
+// (a subcalcic augite with some Fe3+): the sums cannot tell them apart. What gives them
+// away is K, which a pyroxene takes only at pressures of several GPa (Harlow 1997, Am.
+// Mineral. 82, 259-269), together with Ti and a Ca + Na between a pigeonite's and an
+// augite's: an amphibole's B site holds 2 (Ca, Na) per 23 O and its A site up to one more
+// (Na, K); the calcic amphiboles have B(Ca + Na) of at least 1 (Leake et al. 1997, Am.
+// Mineral. 82, 1019-1037), 0.26 per 6 O. That is the signature read below.
 
 #include <array>
 #include <string_view>
@@ -25,7 +33,20 @@ struct PhaseFit {
     std::string_view nearestPhase;  // the other phase that fits best ("garnet")
     double nearestMisfit = 0.0;     // its misfit, apfu
     bool valid = false;             // false when the analysis has no oxygens
+    // K per 6 O of an analysis with the amphibole's or glass's signature (Ti above
+    // kSignatureTi, Ca + Na from kSignatureCaNaLow to kSignatureCaNaHigh), else 0; and the
+    // one of those two phases it fits better.
+    double signatureK = 0.0;
+    std::string_view signaturePhase;
 };
+
+// The signature's bounds, apfu per 6 O. Ca + Na from a calcic amphibole's least B(Ca +
+// Na), 1 per 23 O, to 0.72, set on the labelled rows below the augites and omphacites
+// there (from 0.74); Ti of about 0.35 wt% TiO2. The check's rule names them in its text
+// (CheckRules.h), and a test holds the two together.
+inline constexpr double kSignatureTi = 0.01;
+inline constexpr double kSignatureCaNaLow = 6.0 / 23.0;
+inline constexpr double kSignatureCaNaHigh = 0.72;
 
 PhaseFit fitPhases(const Analysis& analysis);
 

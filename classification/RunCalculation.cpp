@@ -131,6 +131,12 @@ class RowBookkeeping final : public RowDelivery {
 
   private:
     void passOver(const InputRow& row) {
+        if (!row.otherPhase.empty()) {
+            // Counted by the reader, per phase.
+            s_.results.otherPhaseRow(row.number,
+                                     row.phaseLabel.empty() ? row.otherPhase : row.phaseLabel);
+            return;
+        }
         ++report_.rowsSkipped;
         if (!row.blank) {
             ++report_.rowsWithoutSilica;

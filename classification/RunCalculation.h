@@ -26,6 +26,9 @@ class ResultSink {
     virtual void appendResultRow(std::string_view rowText, const RowResult& row) = 0;
     // An input row that holds no analysis (its Cpx SiO2 reads as 0).
     virtual void skippedRow(int /*rowNumber*/) {}
+    // An input row of another phase that the reader handed on without its analysis (only
+    // when asked to keep a row for every input row); `label` as the table wrote it.
+    virtual void otherPhaseRow(int rowNumber, std::string_view /*label*/) { skippedRow(rowNumber); }
     // True once the sink can take no more rows (its file cannot be written): the run
     // stops after the row it has handed on.
     virtual bool failed() const { return false; }

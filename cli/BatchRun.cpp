@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "classification/CheckRules.h"
 #include "classification/ResultRow.h"
 #include "classification/RowChecks.h"
 #include "classification/RunCalculation.h"
@@ -46,10 +47,11 @@ namespace fs = std::filesystem;
 class ResultTableWriter final : public ResultSink {
   public:
     ResultTableWriter(ResultTableFile& out, HeadingStyle style, bool keepEmpty, bool progress,
-                      const TableReader* reader, bool spread = false)
+                      const TableReader* reader, bool spread = false, bool sentences = false)
         : out_(out),
           style_(style),
           spread_(spread),
+          sentences_(sentences),
           keepEmpty_(keepEmpty),
           progress_(progress),
           reader_(reader),
@@ -63,6 +65,12 @@ class ResultTableWriter final : public ResultSink {
     void appendResultRow(std::string_view text, const RowResult& row) override {
         fields_.clear();
         appendResultTableRow(fields_, style_, text, row, spread_);
+        if (sentences_) {
+            // One line: the sentences joined by " | ".
+            fields_.push_back('\t');
+            for (const char c : rowCheckSentences(row))
+                c == '\n' ? fields_.append(" | ") : fields_.append(1, c);
+        }
         out_.writeRow(fields_);
         tick();
     }
@@ -73,6 +81,19 @@ class ResultTableWriter final : public ResultSink {
         if (keepEmpty_) {
             fields_.clear();
             appendEmptyResultTableRow(fields_, style_, rowNumber, spread_);
+            if (sentences_) fields_.push_back('\t');
+            out_.writeRow(fields_);
+        }
+        tick();
+    }
+
+    void otherPhaseRow(int rowNumber, std::string_view label) override {
+        if (keepEmpty_) {
+            fields_.clear();
+            const std::string checks = otherPhaseChecksText(label);
+            appendEmptyResultTableRow(fields_, style_, rowNumber, spread_, checks);
+            if (sentences_)
+                fields_.append("\t").append(checks).append(": another phase, not calculated.");
             out_.writeRow(fields_);
         }
         tick();
@@ -102,6 +123,7 @@ class ResultTableWriter final : public ResultSink {
     ResultTableFile& out_;
     HeadingStyle style_;
     bool spread_ = false;
+    bool sentences_ = false;
     bool keepEmpty_;
     bool progress_;
     const TableReader* reader_;
@@ -259,6 +281,9 @@ class ColouringSink final : public ResultSink {
         inner_.appendResultRow(rowText, row);
     }
     void skippedRow(int rowNumber) override { inner_.skippedRow(rowNumber); }
+    void otherPhaseRow(int rowNumber, std::string_view label) override {
+        inner_.otherPhaseRow(rowNumber, label);
+    }
     bool failed() const override {
         return inner_.failed() || (plotData_ != nullptr && !plotData_->errors().empty());
     }
@@ -329,6 +354,8 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         readerOptions.sheet = options.sheet;
         readerOptions.headingRow = options.headerRow;
         readerOptions.positional = options.positional;
+        // Pairs name two input rows each, so only single rows line up with the input.
+        readerOptions.keepOtherPhaseRows = options.keepEmpty && options.pairBy.empty();
         reader = std::make_unique<TableReader>(options.input, readerOptions);
         if (!reader->ok()) {
             err << "kalvoren-calc: " << reader->error() << '\n';
@@ -381,7 +408,10 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     }
 
     std::string error;
-    ResultTableFile out(options.output, outFormat, style, {}, options.uncertainty.enabled());
+    std::vector<ExtraResultColumn> extra;
+    if (options.checkSentences) extra.push_back({"check_sentences", "Check sentences", false});
+    ResultTableFile out(options.output, outFormat, style, std::move(extra),
+                        options.uncertainty.enabled());
     if (!out.open(error)) {
         err << "kalvoren-calc: " << error << '\n';
         return 1;
@@ -432,7 +462,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         const bool progress =
             !options.quiet && ::isatty(STDERR_FILENO) && !toWorkbook && !out.isStandardOutput();
         ResultTableWriter writer(out, style, options.keepEmpty, progress, reader.get(),
-                                 options.uncertainty.enabled());
+                                 options.uncertainty.enabled(), options.checkSentences);
         ColouringSink sink(writer, colour ? &*colour : nullptr, plotData.get());
         report = RunCalculation({rows, sink, plotData.get(), options.uncertainty}, marks, jobs);
     }

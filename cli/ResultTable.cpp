@@ -61,14 +61,23 @@ void appendResultTableRow(std::string& line, HeadingStyle style, std::string_vie
     if (spread) appendSpreadColumns(line, row);
 }
 
-void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow, bool spread) {
+void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow, bool spread,
+                               std::string_view checks) {
     // The result columns, the checks and the solved P and T: one field each.
     if (style == HeadingStyle::Names) {
         appendNumber(line, inputRow);
         line.push_back('\t');
     }
-    line.append(static_cast<std::size_t>(kResultColumns + kJointColumns), '\t');
+    line.append(static_cast<std::size_t>(kResultColumns), '\t');
+    line.append(checks);
+    line.append(static_cast<std::size_t>(kJointColumns), '\t');
     if (spread) appendEmptySpreadColumns(line);
+}
+
+std::string otherPhaseChecksText(std::string_view label) {
+    std::string out = "OTHER_PHASE: ";
+    for (char c : label) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+    return out;
 }
 
 }  // namespace kalvoren

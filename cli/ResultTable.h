@@ -39,8 +39,13 @@ bool resultTableCellIsNumber(HeadingStyle style, int row, int column, bool sprea
 void appendResultTableRow(std::string& line, HeadingStyle style, std::string_view rowText,
                           const RowResult& row, bool spread = false);
 
-// Appends the fields of a row that was not calculated: empty, but for its input row.
+// Appends the fields of a row that was not calculated: empty, but for its input row and,
+// when given, the text of its checks column (why it was not calculated).
 void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow,
-                               bool spread = false);
+                               bool spread = false, std::string_view checks = {});
+
+// The checks column of a row of another phase: "OTHER_PHASE: " and its label as the table
+// wrote it ("grt 1"), with tabs and line breaks as blanks.
+std::string otherPhaseChecksText(std::string_view label);
 
 }  // namespace kalvoren

@@ -52,7 +52,12 @@ int main(int argc, char** argv) {
                  "Read a table without heading row: text in the analysis file's 42-field "
                  "order, a workbook in the entry table's layout");
     app.add_flag("--keep-empty", options.keepEmpty,
-                 "Write an empty result row for each row that is not calculated");
+                 "Write an empty result row for each row that is not calculated, so that result "
+                 "row n belongs to input row n (a row of another phase: checks "
+                 "\"OTHER_PHASE: \" and its label)");
+    app.add_flag("--check-sentences", options.checkSentences,
+                 "Add a last column, check_sentences, with the sentence of each check the row "
+                 "failed: what was tested, the bound and the row's own values");
     app.add_flag("-q,--quiet", options.quiet,
                  "No progress bar, no description of the table (a workbook's sheet read is still "
                  "named) and no closing count");

@@ -234,7 +234,9 @@ std::vector<std::string> TableDescription::unusedColumns() const {
 // ---------------------------------------------------------------- opening
 
 TableReader::TableReader(std::filesystem::path file, TableReaderOptions options)
-    : file_(std::move(file)), positional_(options.positional) {
+    : file_(std::move(file)),
+      positional_(options.positional),
+      keepOtherPhaseRows_(options.keepOtherPhaseRows) {
     description_.file = file_;
     std::error_code ec;
     const auto status = fs::status(file_, ec);
@@ -976,7 +978,12 @@ bool TableReader::next(InputRow& row) {
                 if (it == counts.end()) it = counts.insert(counts.end(), {phase.phase, 0});
                 ++it->rows;
             }
-            continue;
+            if (!keepOtherPhaseRows_) continue;
+            row = InputRow{};
+            row.number = static_cast<int>(std::min<long>(number, std::numeric_limits<int>::max()));
+            row.phaseLabel.assign(label);
+            row.otherPhase = phase.phase;
+            return true;
         }
         decimalCommaCells_ += commaCells;
         RowPhase rowPhase = phase.named ? phase.pyroxene : description_.sheetPhase;

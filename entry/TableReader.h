@@ -38,6 +38,9 @@ struct TableReaderOptions {
     std::string pairBy;
     // Why the sheet asked for is read, for the description; empty: "asked for".
     std::string sheetChoice;
+    // Hand on each row of another phase as a row without an analysis (InputRow::otherPhase),
+    // so that a door can keep a row for every input row; by default they are left out.
+    bool keepOtherPhaseRows = false;
 };
 
 // How the reader took the table.
@@ -184,6 +187,7 @@ class TableReader final : public EntrySource {
     std::string readError_;
     bool decimalCommas_ = false;
     bool positional_ = false;
+    bool keepOtherPhaseRows_ = false;
     bool dropFirstColumn_ = false;  // a positional workbook: column A holds row numbers
 
     // Rows read ahead while the headings were looked for, still to be handed on.

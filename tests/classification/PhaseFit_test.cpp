@@ -11,6 +11,7 @@
 
 #include "classification/CheckRules.h"
 #include "classification/RunCalculation.h"
+#include "engine/NumberFormat.h"
 
 namespace kalvoren {
 namespace {
@@ -124,6 +125,85 @@ TEST(NotPyroxeneCheck, NamesThePhaseAndTheLabel) {
                                             "0.75 apfu"),
               std::string::npos)
         << rowCheckSentences(olRow);
+}
+
+// Published analyses, wt%, in the order SiO2 TiO2 Al2O3 Cr2O3 FeO MnO MgO CaO Na2O K2O.
+Analysis weighed(std::initializer_list<double> wt) {
+    static constexpr OxideKind kOrder[] = {K::SiO2, K::TiO2, K::Al2O3, K::Cr2O3, K::FeO,
+                                           K::MnO,  K::MgO,  K::CaO,   K::Na2O,  K::K2O};
+    Analysis a;
+    std::size_t i = 0;
+    for (double v : wt) a.oxides[index(kOrder[i++])] = v;
+    return a;
+}
+
+struct SignatureCase {
+    const char* name;
+    Analysis analysis;
+    double K, Ti, CaNa;  // per 6 oxygens, by hand
+    bool flagged;
+    const char* phaseNamed;  // in the sentence, when flagged
+};
+
+// Oxygens of each oxide (wt / molar mass x O per oxide), summed; every cation is then
+// scaled by 6 / that sum. For the hornblende: O 2.62282, factor 2.28762; K2O 0.40 /
+// 94.196 x 2 x 2.28762 = 0.01943, TiO2 1.67 / 79.8988 x 2.28762 = 0.04781, CaO 10.44 /
+// 56.0794 x 2.28762 = 0.42588, Na2O 2.09 / 61.97894 x 2 x 2.28762 = 0.15428. Its sums
+// with the iron as FeO (4.04) and as Fe2O3 (3.92) bracket 4, so no sum tells it from a
+// pyroxene: only the signature does.
+const SignatureCase kSignatureCases[] = {
+    // Hornblende, LEPR 31278 (tests/data/phases, LEPR via mineralML).
+    {"hornblende", weighed({46.68, 1.67, 9.95, 0, 11.13, 0.27, 14.17, 10.44, 2.09, 0.40}), 0.01943,
+     0.04781, 0.58016, true, "amphibole"},
+    // Basaltic glass 20B-04 (the same file, mineralML's glasses): O 2.70547, factor 2.21773;
+    // K 0.01177, Ti 0.04413, Ca 0.46981 + Na 0.16245. 3.90 cations with the iron as FeO: a
+    // vacancy of 0.10, within the tolerance a pyroxene's Ca-Eskola component is given.
+    {"basaltic glass", weighed({49.96, 1.59, 13.73, 0, 11.80, 0.21, 7.27, 11.88, 2.27, 0.25}),
+     0.01177, 0.04413, 0.63226, true, "glass"},
+    // Augite, Kilauea 2018 LL5 (tests/data/published): O 2.69890, factor 2.22312; Ti
+    // 0.02649, Ca 0.68596 + Na 0.02115, 4.00 cations; no K.
+    {"augite",
+     weighed({51.9571, 0.9522, 2.6716, 0.341, 8.2428, 0.2207, 17.2949, 17.3036, 0.2948, 0}), 0.0,
+     0.02649, 0.70711, false, ""},
+    // Omphacite with 0.29 wt% K2O (Wang 1999, in tests/data/phases): its K and Ti are a
+    // hornblende's, but its Ca + Na fill more of M2 than an amphibole's: O 2.80368, factor
+    // 2.14005; K 0.01318, Ti 0.02062, Ca 0.43656 + Na 0.32940.
+    {"potassic omphacite", weighed({54.98, 0.77, 13.29, 0.06, 5.19, 0.08, 8.25, 11.44, 4.77, 0.29}),
+     0.01318, 0.02062, 0.76596, false, ""},
+};
+
+TEST(NotPyroxeneCheck, AmphiboleAndGlassByTheirSignature) {
+    for (const SignatureCase& c : kSignatureCases) {
+        SixOxygenCations s;
+        ASSERT_TRUE(sixOxygenCations(c.analysis, s)) << c.name;
+        EXPECT_NEAR(s.K, c.K, 2e-4) << c.name;
+        EXPECT_NEAR(s.Ti, c.Ti, 2e-4) << c.name;
+        EXPECT_NEAR(s.Ca + s.Na, c.CaNa, 5e-4) << c.name;
+
+        RowInput in;
+        in.cpx = c.analysis;
+        in.setPressure(5.0);
+        const RowResult row = calculated(in);
+        EXPECT_EQ(row.failedChecks.failed(CheckCode::NotPyroxene), c.flagged) << c.name;
+        if (!c.flagged) continue;
+        const std::string sentences = rowCheckSentences(row);
+        std::string named = "as ";
+        named.append(c.phaseNamed).append(" does");
+        EXPECT_NE(sentences.find(named), std::string::npos) << sentences;
+    }
+}
+
+TEST(NotPyroxeneCheck, TheSentenceGivesTheSignaturesBounds) {
+    // The rule's text spells out the bounds PhaseFit.h holds; they must not drift apart.
+    std::string expected = "Ti above ";
+    expected.append(formatFixed(kSignatureTi, 2))
+        .append(" apfu and Ca + Na of ")
+        .append(formatFixed(kSignatureCaNaLow, 2))
+        .append("–")
+        .append(formatFixed(kSignatureCaNaHigh, 2))
+        .append(" apfu");
+    EXPECT_NE(checkSentence(CheckCode::NotPyroxene).find(expected), std::string::npos)
+        << checkSentence(CheckCode::NotPyroxene);
 }
 
 TEST(MgFePyroxeneCheck, AnEnstatiteInTheCpxSlot) {

@@ -308,6 +308,87 @@ TEST_F(BatchTool, CalculatesEveryRowOfALargeTableAndKeepsEmptyRowsWhenAsked) {
     EXPECT_EQ(fieldsOf(lines[702])[1], "Di 701");
 }
 
+// --keep-empty promises that output row n belongs to input row n: a row of another phase
+// keeps its place too, blank but for its input row and a checks field that says why.
+TEST_F(BatchTool, KeepEmptyKeepsARowForEachRowOfAnotherPhase) {
+    spit(path("export.csv"),
+         "Sample,Mineral,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O\n"
+         "W1,cpx 1,51.7,0.28,8.38,6.69,21.4,11.7,0.64\n"
+         "W1,grt 2,41.2,0.3,22.6,9.9,19.8,5.1,0.02\n"
+         "W1,Opx 3,55.1,0.1,2.5,10.9,30.2,1.0,0.02\n"
+         "W2,Hbl 4,43.5,2.1,11.8,11.1,14.2,11.4,2.4\n"
+         "W2,,,,,,,,\n"
+         "W2,cpx 5,52.0,0.3,6.1,4.0,16.2,20.1,1.2\n");
+    const Outcome o = run("-q --keep-empty " + path("export.csv").string());
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = splitOn(o.out, '\n');
+    ASSERT_EQ(lines.size(), 1 + 6u) << o.out;
+    const std::vector<std::string> headings = fieldsOf(lines[0]);
+    const auto checksColumn = static_cast<std::size_t>(
+        std::find(headings.begin(), headings.end(), "checks") - headings.begin());
+    ASSERT_LT(checksColumn, headings.size());
+    for (int i = 1; i <= 6; ++i) {
+        const std::vector<std::string> f = fieldsOf(lines[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(f.size(), headings.size()) << i;
+        EXPECT_EQ(f[0], std::to_string(i + 1));
+    }
+    // Rows 3 (grt 2) and 5 (Hbl 4): only the input row and the reason.
+    const std::pair<std::size_t, const char*> others[] = {{2, "OTHER_PHASE: grt 2"},
+                                                          {4, "OTHER_PHASE: Hbl 4"}};
+    for (const auto& [line, reason] : others) {
+        std::vector<std::string> f = fieldsOf(lines[line]);
+        EXPECT_EQ(f[checksColumn], reason);
+        f[0].clear();
+        f[checksColumn].clear();
+        EXPECT_EQ(std::count(f.begin(), f.end(), std::string()),
+                  static_cast<std::ptrdiff_t>(f.size()))
+            << lines[line];
+    }
+    // The empty row stays empty, the Opx is calculated, and the count is unchanged.
+    EXPECT_EQ(fieldsOf(lines[5])[checksColumn], "");
+    const auto opxSilica = static_cast<std::size_t>(
+        std::find(headings.begin(), headings.end(), "SiO2_Opx") - headings.begin());
+    ASSERT_LT(opxSilica, headings.size());
+    EXPECT_EQ(fieldsOf(lines[3])[opxSilica], "55.1");
+    EXPECT_NE(o.err.find("2 rows of other phases passed over"), std::string::npos) << o.err;
+    // Without --keep-empty the other phases leave no row.
+    EXPECT_EQ(splitOn(run("-q " + path("export.csv").string()).out, '\n').size(), 1 + 3u);
+}
+
+// --check-sentences adds one last column with the sentences the results screen shows in
+// its tooltip; every other field is as without it.
+TEST_F(BatchTool, CheckSentencesAddOneColumnAndChangeNothingElse) {
+    // A hornblende labelled as a pyroxene (LEPR 31278; K, Ti and Ca + Na per 6 oxygens by
+    // hand in tests/classification/PhaseFit_test.cpp: 0.01943, 0.04781, 0.58016).
+    spit(path("probe.csv"),
+         "Sample,Mineral,SiO2,TiO2,Al2O3,FeO,MnO,MgO,CaO,Na2O,K2O\n"
+         "H1,px 2,46.68,1.67,9.95,11.13,0.27,14.17,10.44,2.09,0.40\n"
+         "G1,grt 3,41.2,0.3,22.6,9.9,0,19.8,5.1,0.02,0\n");
+    const Outcome plain = run("-q --keep-empty " + path("probe.csv").string());
+    const Outcome told = run("-q --keep-empty --check-sentences " + path("probe.csv").string());
+    ASSERT_EQ(told.status, 0) << told.err;
+    const std::vector<std::string> before = splitOn(plain.out, '\n');
+    const std::vector<std::string> after = splitOn(told.out, '\n');
+    ASSERT_EQ(after.size(), 3u);
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> last;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::size_t tab = after[i].rfind('\t');
+        ASSERT_NE(tab, std::string::npos);
+        EXPECT_EQ(after[i].substr(0, tab), before[i]);
+        last.push_back(after[i].substr(tab + 1));
+    }
+    EXPECT_EQ(last[0], "check_sentences");
+    EXPECT_NE(last[1].find("NOT_PYROXENE: "), std::string::npos) << last[1];
+    EXPECT_NE(last[1].find("Labelled \"px 2\", but it carries K (0.019 apfu) with Ti (0.048) "
+                           "and Ca + Na of 0.58, as amphibole does"),
+              std::string::npos)
+        << last[1];
+    // Sentences of several checks share the one field.
+    EXPECT_NE(last[1].find(" | "), std::string::npos) << last[1];
+    EXPECT_EQ(last[2], "OTHER_PHASE: grt 3: another phase, not calculated.");
+}
+
 TEST_F(BatchTool, CsvOutputQuotesFieldsAsRfc4180Says) {
     spit(path("q.csv"), "Sample,SiO2,MgO,CaO\n\"say \"\"di\"\"\",5549.17,1861.18,2589.65\n");
     const Outcome o =
