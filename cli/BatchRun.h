@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classification/AnalysisSpread.h"
+#include "diagrams/PressureTemperatureView.h"
 #include "engine/CalcOptions.h"
 
 namespace kalvoren {
@@ -15,11 +16,13 @@ struct BatchOptions {
     std::vector<Option> marks;
     std::string input;
     std::string output = "-";
-    std::string plotDataDir;            // empty: no data files
-    std::string diagramsDir;            // empty: no diagrams
-    std::string diagramFormat = "svg";  // svg, pdf or png
-    double diagramDpi = 300.0;          // PNG resolution
-    std::string colourBy;               // a result column to colour the points by; empty: none
+    std::string plotDataDir;                // empty: no data files
+    std::string diagramsDir;                // empty: no diagrams
+    std::string diagramFormat = "svg";      // svg, pdf or png
+    double diagramDpi = 300.0;              // PNG resolution
+    std::string colourBy;                   // a result column to colour the points by; empty: none
+    std::string ptPairing = "recommended";  // the P-T diagram's pairing (ptPairingFromName)
+    double crustDensity = kDefaultCrustDensity;  // g/cm3, the P-T diagram's depth axis
     std::string sheet;          // a workbook's sheet, by name or number from 1; empty: found
     int headerRow = 0;          // the heading row, from 1; 0: found
     bool positional = false;    // a .csv without heading row, in the analysis file's field order

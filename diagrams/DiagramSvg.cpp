@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "classification/PlotDataFile.h"
 #include "diagrams/DiagramCatalogue.h"
 #include "diagrams/DiagramLines.h"
+#include "diagrams/ErrorEllipse.h"
 #include "diagrams/SvgDocument.h"
 
 namespace kalvoren {
@@ -54,7 +56,7 @@ constexpr SvgStroke kExtensionStroke{kMuted, 0.9, true};
 constexpr SvgStroke kIsolineStroke{kIsoline, 1.2, false};
 constexpr SvgStroke kSecondIsolineStroke{kSecondIsoline, 1.2, true};
 
-enum class Kind { QJ, WoEnFs, QJdAe, CaMgFeMn, Lindsley, AlIVAlVI, TiNaAlIV, Volumes };
+enum class Kind { QJ, WoEnFs, QJdAe, CaMgFeMn, Lindsley, AlIVAlVI, TiNaAlIV, Volumes, PT };
 
 struct Axis {
     double min = 0.0;
@@ -209,6 +211,8 @@ Plan planOf(int index) {
                     {11.6, 13.0, 0.2, 1, "V_{M1} corrected (Å³)"},
                     {VB::PN99TH, VB::PN99MA},
                     0.0};
+        case kPressureTemperatureDiagram:
+            return {Kind::PT, {}, {}, {}, {}, 0.0};
         default:
             return {Kind::Volumes,
                     "Volumes at 25 °C and 1 atm, where the corrections of Nimis (1999) vanish. "
@@ -1088,6 +1092,295 @@ void drawVolumes(Drawing& d, const Plan& plan) {
     plotXYPoints(d, f);
 }
 
+// ---------------------------------------------------------------- the P-T diagram
+
+std::string statusLine(const Drawing& d, bool columnsFound, bool volumes);
+
+// A tick step of 1, 2 or 5 times a power of ten giving at most `most` steps over `span`.
+double niceStep(double span, int most) {
+    if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(span / most)));
+    for (const double base : {1.0, 2.0, 5.0, 10.0}) {
+        if (span / (base * power) <= most) return base * power;
+    }
+    return 10.0 * power;
+}
+
+// An axis over [lo, hi] from multiples of a nice step.
+Axis niceAxis(double lo, double hi, int most, std::string_view title) {
+    if (!(hi > lo)) {
+        lo -= 1.0;
+        hi += 1.0;
+    }
+    const double step = niceStep(hi - lo, most);
+    Axis a{std::floor(lo / step) * step, std::ceil(hi / step) * step, step, step >= 1.0 ? 0 : 1,
+           title};
+    if (a.max - a.min < step / 2.0) a.max = a.min + step;
+    return a;
+}
+
+// The categorical colours of the samples (after Okabe and Ito's palette for colour-blind
+// readers, without its yellow, which does not show on white).
+constexpr std::array<std::string_view, 7> kSampleColours{"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                                                         "#e69f00", "#56b4e9", "#555555"};
+
+struct PtPoint {
+    std::size_t row = 0;
+    int pairing = 0;  // JointMethod
+    double P = 0.0, T = 0.0;
+    Quantity eP, eT;     // the methods' published 1-sigma
+    Quantity sP, sT, r;  // the Monte Carlo's; blank without it
+    bool drawn() const { return sP.hasValue() && sT.hasValue(); }
+};
+
+constexpr std::array<std::string_view, kJointMethods> kPairingLabels{
+    "Cpx, Eqs. 32a + 32d", "Cpx, PNT00 + TNT00", "Cpx–Opx, Eqs. 38 + 36", "Cpx–Opx, Eqs. 39 + 37"};
+constexpr std::array<std::string_view, kJointMethods> kPairingSources{
+    "Putirka (2008) Eq. 32a with Eq. 32d (clinopyroxene)",
+    "Nimis and Taylor (2000) PNT00 with TNT00 (clinopyroxene)",
+    "Putirka (2008) Eq. 38 with Eq. 36 (Cpx–Opx pair)",
+    "Putirka (2008) Eq. 39 with Eq. 37 (Cpx–Opx pair)"};
+
+bool isPairMethod(int pairing) {
+    return pairing >= static_cast<int>(JointMethod::Pair38_36);
+}
+
+// The point of data row `row` for the chosen pairing; nullopt when it has no P and T.
+std::optional<PtPoint> ptPointOf(const Drawing& d, std::size_t row, PtPairing choice) {
+    const PlotDataRow& line = d.data.rows[row];
+    const auto field = [&](int pairing, int f) {
+        return valueAt(line, (*d.cols)[static_cast<std::size_t>(pairing * kPlotPairingFields + f)]);
+    };
+    const auto pointOf = [&](int pairing) -> std::optional<PtPoint> {
+        const Quantity P = field(pairing, 0);
+        const Quantity T = field(pairing, 1);
+        if (P.isBlank() || T.isBlank()) return std::nullopt;
+        return PtPoint{row,
+                       pairing,
+                       P.value(),
+                       T.value(),
+                       field(pairing, 2),
+                       field(pairing, 3),
+                       field(pairing, 4),
+                       field(pairing, 5),
+                       field(pairing, 6)};
+    };
+    switch (choice) {
+        case PtPairing::Recommended:
+            if (auto p = pointOf(static_cast<int>(JointMethod::Pair39_37))) return p;
+            return pointOf(static_cast<int>(JointMethod::Cpx32a32d));
+        case PtPairing::Cpx32a32d:
+            return pointOf(static_cast<int>(JointMethod::Cpx32a32d));
+        case PtPairing::CpxNT00:
+            return pointOf(static_cast<int>(JointMethod::CpxNT00));
+        case PtPairing::Pair38_36:
+            return pointOf(static_cast<int>(JointMethod::Pair38_36));
+        case PtPairing::Pair39_37:
+            return pointOf(static_cast<int>(JointMethod::Pair39_37));
+    }
+    return std::nullopt;
+}
+
+// How far a point's error reaches along P and T: the 1-sigma ellipse's bounding box is
+// exactly one standard deviation each way.
+std::pair<double, double> errorReach(const PtPoint& p) {
+    if (p.drawn()) return {p.sP.value(), p.sT.value()};
+    return {p.eP.hasValue() ? p.eP.value() : 0.0, p.eT.hasValue() ? p.eT.value() : 0.0};
+}
+
+// The depth axis on the right of the frame, read against the pressure axis.
+void drawDepthAxis(SvgDocument& doc, const CartesianFrame& f, double density) {
+    const double pLow = std::min(f.y.min, f.y.max);
+    const double pHigh = std::max(f.y.min, f.y.max);
+    const double hLow = depthOfPressure(pLow, density);
+    const double hHigh = depthOfPressure(pHigh, density);
+    const double step = niceStep(hHigh - hLow, 8);
+    const double right = f.left + f.width;
+    doc.openGroup("depth-axis");
+    const SvgTextStyle tick{kTickFont, TextAnchor::Start, false, false, kInk, 0.0};
+    for (double h = std::ceil(hLow / step - 1e-9) * step; h <= hHigh + 1e-9 * step; h += step) {
+        const double py = f.at(f.x.min, pressureOfDepth(h, density)).y;
+        doc.line({right, py}, {right + 5.0, py}, kTickStroke);
+        doc.text({right + 8.0, py + 4.0}, fixedText(h, step >= 1.0 ? 0 : 1), tick);
+    }
+    doc.text({right + 46.0, f.top + f.height / 2.0},
+             "Depth (km) at ρ = " + fixedText(density, 2) + " g/cm³",
+             {kAxisFont, TextAnchor::Middle, true, false, kInk, 90.0}, "axis-title");
+    doc.closeGroup();
+}
+
+std::vector<std::string> drawPressureTemperature(Drawing& d, const PressureTemperatureView& view) {
+    std::vector<PtPoint> points;
+    int unsolved = 0;
+    if (d.cols != nullptr) {
+        for (std::size_t r = 0; r < d.data.rows.size(); ++r) {
+            if (auto p = ptPointOf(d, r, view.pairing))
+                points.push_back(*p);
+            else
+                ++unsolved;
+        }
+    }
+    // Axes over the points and their errors; P from the surface down.
+    Axis x{600, 1400, 100, 0, "T (°C)"};
+    Axis y{0, 20, 5, 0, "P (kbar)"};
+    if (!points.empty()) {
+        double tLow = points[0].T, tHigh = points[0].T, pHigh = 0.0, pLow = 0.0;
+        for (const PtPoint& p : points) {
+            const auto [reachP, reachT] = errorReach(p);
+            tLow = std::min(tLow, p.T - reachT);
+            tHigh = std::max(tHigh, p.T + reachT);
+            pLow = std::min(pLow, p.P - reachP);
+            pHigh = std::max(pHigh, p.P + reachP);
+        }
+        x = niceAxis(tLow, tHigh, 8, x.title);
+        y = niceAxis(pLow, pHigh, 8, y.title);
+    }
+    // P grows downwards, as depth does: the axis runs from its greatest value at the bottom
+    // to its least at the top, by a negative step.
+    std::swap(y.min, y.max);
+    y.step = -y.step;
+    CartesianFrame f = cartesianFrame(x, y, false);
+    f.width -= 50.0;  // room for the depth axis
+    drawCartesianAxes(d.doc, f, true);
+    drawDepthAxis(d.doc, f, view.crustDensity);
+
+    std::vector<std::string> sampleNames;  // in order of first appearance
+    const auto sampleColour = [&](const std::string& name) {
+        auto it = std::find(sampleNames.begin(), sampleNames.end(), name);
+        if (it == sampleNames.end()) it = sampleNames.insert(sampleNames.end(), name);
+        return std::string(kSampleColours[static_cast<std::size_t>(it - sampleNames.begin()) %
+                                          kSampleColours.size()]);
+    };
+    const auto fillOf = [&](const PtPoint& p) {
+        if (d.colour.active()) return d.colour.fillOf(p.row, kFirstSeries);
+        return sampleColour(d.data.rows[p.row].sample);
+    };
+    const auto inside = [&](double T, double P) {
+        return T >= f.x.min && T <= f.x.max && P >= f.y.max && P <= f.y.min;
+    };
+
+    int outside = 0, ellipses = 0, bars = 0, pairPoints = 0;
+    std::vector<const PtPoint*> shown;
+    for (const PtPoint& p : points) {
+        if (inside(p.T, p.P))
+            shown.push_back(&p);
+        else
+            ++outside;
+    }
+    const int outlinePoints = shown.size() > 2000 ? 24 : 48;
+    // Thinner error lines under many points, so that the points stay apart.
+    const double errorWidth = shown.size() > 300 ? 0.5 : 0.9;
+    d.doc.openGroup("error-ellipses");
+    for (const PtPoint* p : shown) {
+        if (!p->drawn()) continue;
+        const std::string colour = fillOf(*p);
+        const ErrorEllipse e =
+            errorEllipse(p->sT.value(), p->sP.value(), p->r.hasValue() ? p->r.value() : 0.0);
+        std::vector<SvgPoint> outline;
+        for (const EllipsePoint& q : ellipseOutline(p->T, p->P, e, outlinePoints))
+            outline.push_back(f.at(q.x, q.y));
+        d.doc.polygon(outline, {colour, errorWidth, false}, "none");
+        ++ellipses;
+    }
+    d.doc.closeGroup();
+    d.doc.openGroup("error-bars");
+    for (const PtPoint* p : shown) {
+        if (p->drawn()) continue;
+        const std::string colour = fillOf(*p);
+        const SvgStroke bar{colour, errorWidth, false};
+        bool any = false;
+        if (p->eT.hasValue()) {
+            d.doc.line(f.at(p->T - p->eT.value(), p->P), f.at(p->T + p->eT.value(), p->P), bar);
+            any = true;
+        }
+        if (p->eP.hasValue()) {
+            d.doc.line(f.at(p->T, p->P - p->eP.value()), f.at(p->T, p->P + p->eP.value()), bar);
+            any = true;
+        }
+        if (any) ++bars;
+    }
+    d.doc.closeGroup();
+
+    d.doc.setMarkerStyle(markerStyleFor(static_cast<int>(shown.size())));
+    d.doc.openGroup("markers");
+    for (const PtPoint* p : shown) {
+        const bool pair = isPairMethod(p->pairing);
+        if (pair) ++pairPoints;
+        const std::string title =
+            markerTitle(d.data.rows[p->row], "") + ": P " + fixedText(p->P, 1) + " kbar, T " +
+            fixedText(p->T, 0) + " °C (" +
+            std::string(kPairingLabels[static_cast<std::size_t>(p->pairing)]) + ")";
+        d.doc.marker(f.at(p->T, p->P),
+                     pair ? SvgDocument::Shape::Square : SvgDocument::Shape::Circle, fillOf(*p),
+                     pair ? "marker cpx-opx" : "marker cpx", title);
+    }
+    d.doc.closeGroup();
+    const int plotted = static_cast<int>(shown.size());
+
+    // The legend: the two shapes when both pairings appear, and the samples when few.
+    d.series.clear();
+    const bool bothShapes = pairPoints > 0 && pairPoints < plotted;
+    if (bothShapes) {
+        d.series.push_back({SvgDocument::Shape::Square, kMuted, "marker", kPairingLabels[3], 0});
+        d.series.push_back({SvgDocument::Shape::Circle, kMuted, "marker", kPairingLabels[0], 0});
+    }
+    if (!d.colour.active() && sampleNames.size() <= 4) {
+        for (std::size_t i = 0; i < sampleNames.size(); ++i)
+            d.series.push_back({SvgDocument::Shape::Circle, kSampleColours[i], "marker",
+                                sampleNames[i].empty() ? "(no name)" : sampleNames[i], 0});
+    }
+    for (const Series& s : d.series) d.legend.push_back({std::string(s.name), &s, {}});
+
+    // The caption: what is drawn, then what became of the lines.
+    std::string note = "Each row's P and T solved together: ";
+    if (view.pairing == PtPairing::Recommended) {
+        note += std::string(kPairingSources[3]) + " where it gave both, else " +
+                std::string(kPairingSources[0]) + "; squares Cpx–Opx, circles Cpx alone.";
+    } else {
+        // The choices after Recommended follow the pairings' order.
+        note += std::string(kPairingSources[static_cast<std::size_t>(view.pairing) - 1]) + ".";
+    }
+    if (ellipses > 0)
+        note +=
+            " Ellipses: 1σ of the Monte Carlo of the analysis, from the standard deviations "
+            "and correlation of P and T over the draws (39 % of a two-dimensional normal "
+            "spread lies inside).";
+    if (bars > 0 || ellipses == 0)
+        note +=
+            " Bars: ±1σ, the methods' published errors (without the Monte Carlo of the "
+            "analysis; run it for ellipses).";
+    note += " Depth for a crust of ρ = " + fixedText(view.crustDensity, 2) +
+            " g/cm³ and g = 9.81 m/s² (h = P/ρg: 1 kbar = " +
+            fixedText(depthOfPressure(1.0, view.crustDensity), 2) +
+            " km); 2.7 g/cm³ is the round figure of the standard Bouguer density, 2.67 g/cm³ "
+            "(Hinze 2003).";
+
+    std::string status;
+    if (d.cols == nullptr || d.data.rows.empty()) {
+        status = statusLine(d, d.cols != nullptr, false);
+    } else {
+        status = d.data.fileName + ": " + counted(plotted, "sample", "samples") + " plotted";
+        if (bothShapes)
+            status += " (" + std::to_string(pairPoints) + " Cpx–Opx, " +
+                      std::to_string(plotted - pairPoints) + " Cpx)";
+        if (unsolved > 0)
+            status +=
+                "; " + counted(unsolved, "line", "lines") + " without P and T of this pairing";
+        if (outside > 0) status += "; " + counted(outside, "point", "points") + " beyond the axes";
+        if (d.data.skippedLines > 0)
+            status += "; " + counted(d.data.skippedLines, "unreadable line", "unreadable lines") +
+                      " skipped";
+        if (d.colour.active())
+            status += "; coloured by " + d.colour.column + " (grey: no value)";
+        else
+            status += "; coloured by sample (" +
+                      counted(static_cast<int>(sampleNames.size()), "sample name", "sample names") +
+                      ")";
+        status += ".";
+    }
+    return {note, status};
+}
+
 // The value headings each diagram reads, in the order its drawing uses them: (y, x)
 // pairs for x-y plots, (top, left, right) for triangles.
 std::vector<std::string_view> neededHeadings(int index, Kind kind) {
@@ -1108,6 +1401,14 @@ std::vector<std::string_view> neededHeadings(int index, Kind kind) {
             return {"Ti", "Na", "AlIV"};
         case Kind::Volumes:
             break;
+        case Kind::PT: {
+            static const std::vector<std::string> headings = [] {
+                std::vector<std::string> h = plotPairingHeadings();
+                h.erase(h.begin());  // the sample
+                return h;
+            }();
+            return {headings.begin(), headings.end()};
+        }
     }
     if (index == 16) return {"VM1CorrMA", "VcellCorrMA", "VM1CorrTH", "VcellCorrTH"};
     return {"VM1", "Vcell"};
@@ -1185,7 +1486,8 @@ std::string statusLine(const Drawing& d, bool columnsFound, bool volumes) {
 
 }  // namespace
 
-std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouring* colouring) {
+std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouring* colouring,
+                           const PressureTemperatureView* view) {
     if (index < 0 || index >= kDiagramCount) return {};
     const DiagramEntry& entry = kDiagramCatalogue[static_cast<std::size_t>(index)];
     const std::string_view title = diagramTitle(entry);
@@ -1210,6 +1512,7 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
               {},
               colourScaleFor(plottable ? colouring : nullptr)};
 
+    std::vector<std::string> caption;
     switch (plan.kind) {
         case Kind::QJ:
             drawQJ(d, plan);
@@ -1235,6 +1538,9 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
         case Kind::Volumes:
             drawVolumes(d, plan);
             break;
+        case Kind::PT:
+            caption = drawPressureTemperature(d, view ? *view : PressureTemperatureView{});
+            break;
     }
     drawFieldNames(doc, d.fieldNames);
     drawLegend(doc, d.legend);
@@ -1246,7 +1552,9 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
                                                  : fixedText(plan.pressure, 0) + " kbar") +
                            ". ");
     }
-    drawCaption(doc, {note, statusLine(d, cols.has_value(), plan.kind == Kind::Volumes)});
+    if (caption.empty())
+        caption = {note, statusLine(d, cols.has_value(), plan.kind == Kind::Volumes)};
+    drawCaption(doc, caption);
     return doc.finish();
 }
 

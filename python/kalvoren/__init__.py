@@ -375,7 +375,7 @@ def calculate(data: Data, marks: Union[str, Iterable[str]] = (), uncertainty: An
 
 
 def diagram_names() -> pd.DataFrame:
-    """The eighteen diagrams :func:`diagram` draws: name (as ``kalvoren-calc --diagrams``
+    """The nineteen diagrams :func:`diagram` draws: name (as ``kalvoren-calc --diagrams``
     names their files) and caption."""
     return pd.DataFrame(_kalvoren.diagram_names(), columns=["name", "caption"])
 
@@ -423,8 +423,8 @@ class Diagram:
 
 
 def diagram(results: pd.DataFrame, name: str, colour_by: Optional[str] = None) -> Diagram:
-    """One of the eighteen diagrams (:func:`diagram_names`: ``QJ``, ``WOENFS1``,
-    ``QJDAE1``, ``AlIVAlVI``, ``WOENFS5kb``, ...) drawn from the rows of ``results`` (a
+    """One of the nineteen diagrams (:func:`diagram_names`: ``QJ``, ``WOENFS1``,
+    ``QJDAE1``, ``AlIVAlVI``, ``WOENFS5kb``, ..., ``PT``) drawn from the rows of ``results`` (a
     frame from :func:`calculate`, filtered or not), as ``kalvoren-calc --diagrams`` draws
     it. ``colour_by`` colours the points by a result column (``TP08Eq32d_Cpx_C``), with a
     colour bar; points without a value are grey."""

@@ -51,7 +51,7 @@ def test_diagrams_save_as_svg_pdf_and_png(tmp_path):
         kalvoren.diagram(results, "QJ", colour_by="nonesuch")
     with pytest.raises(ValueError, match="input columns"):
         kalvoren.diagram(results[["Sample_Cpx"]], "QJ")
-    assert len(kalvoren.diagram_names()) == 18
+    assert len(kalvoren.diagram_names()) == 19
 
 
 def test_methods_cite_every_method_and_name_its_column():

@@ -69,6 +69,8 @@ TEST(DiagramLinesInSvgTest, EveryDiagramDrawsItsLinesAlsoWithoutData) {
         {15, "isobars", "line", 8},
         {16, "isobars", "line", 11},
         {17, "isobars", "line", 5},
+        // P 0 to 20 kbar is 0 to 75.5 km at 2.7 g/cm3: depth ticks every 10 km, 0 to 70.
+        {18, "depth-axis", "line", 8},
     };
     ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kDiagramCount));
     for (const Case& c : cases) {
