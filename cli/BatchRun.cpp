@@ -500,7 +500,7 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         DiagramWriteOptions diagramOptions;
         diagramOptions.format = diagramFormat.value_or(DiagramFormat::Svg);
         diagramOptions.dpi = options.diagramDpi;
-        diagramOptions.view = {*ptPairing, options.crustDensity};
+        diagramOptions.draw.pt = {*ptPairing, options.crustDensity};
         if (colour) diagramOptions.colour = &colour->source();
         const DiagramWriteReport diagrams =
             writeDiagrams(plotFolder, options.diagramsDir, diagramOptions);

@@ -8,7 +8,7 @@
 
 #include "diagrams/DiagramColouring.h"
 #include "diagrams/DiagramExport.h"
-#include "diagrams/PressureTemperatureView.h"
+#include "diagrams/DiagramSvg.h"
 
 namespace kalvoren {
 
@@ -25,7 +25,7 @@ struct DiagramWriteOptions {
     DiagramFormat format = DiagramFormat::Svg;
     double dpi = kDefaultDiagramDpi;       // PNG only
     const ColourSource* colour = nullptr;  // colour the points by a result column
-    PressureTemperatureView view;          // the P-T diagram's pairing and crustal density
+    DiagramDrawOptions draw;  // the P-T diagram's pairing and density; title and caption
 };
 
 // Writes every diagram of kDiagramCatalogue into `outFolder` (created when missing) as
@@ -39,6 +39,6 @@ DiagramWriteReport writeDiagrams(const std::filesystem::path& dataFolder,
 // `dataFolder`; an empty string for an index outside the catalogue.
 std::string renderDiagram(int index, const std::filesystem::path& dataFolder,
                           const ColourSource* colour = nullptr,
-                          const PressureTemperatureView* view = nullptr);
+                          const DiagramDrawOptions* options = nullptr);
 
 }  // namespace kalvoren

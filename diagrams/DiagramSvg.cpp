@@ -12,6 +12,7 @@
 #include "diagrams/DiagramCatalogue.h"
 #include "diagrams/DiagramLines.h"
 #include "diagrams/ErrorEllipse.h"
+#include "diagrams/LabelPlacement.h"
 #include "diagrams/SvgDocument.h"
 
 namespace kalvoren {
@@ -443,6 +444,10 @@ void drawLegend(SvgDocument& doc, const std::vector<LegendEntry>& entries) {
 
 // A field name or a line label, centred on `centre`; written after the markers, with a
 // halo, so it stays legible over them.
+// A line's label has `anchors`, the points of its line it may name, in order of preference:
+// it is placed clear of the markers, the frame and the other labels (LabelPlacement.h),
+// first at `centre` less the first anchor from it. A field name without anchors stays at
+// its centre, in the middle of its field.
 struct FieldName {
     SvgPoint centre;
     std::string name;
@@ -450,13 +455,36 @@ struct FieldName {
     bool italic = true;
     std::string_view fill = kInk;
     std::string_view cssClass = "field-name";
+    std::vector<SvgPoint> anchors = {};
 };
 
-void drawFieldNames(SvgDocument& doc, const std::vector<FieldName>& names) {
+SvgStroke leaderStroke(std::string_view colour) {
+    return {colour, 0.6, false};
+}
+
+// Field names and line labels go under the markers (drawDiagramSvg draws the markers after
+// them), so that their white halos never hide a point.
+void drawFieldNames(SvgDocument& doc, const std::vector<FieldName>& names,
+                    LabelObstacles obstacles) {
     if (names.empty()) return;
+    const auto widthOf = [](const FieldName& n) {
+        return estimatedTextWidth(plainText(n.name), n.size, false);
+    };
+    // The fixed names first: the movable labels keep clear of them.
+    for (const FieldName& n : names) {
+        if (n.anchors.empty()) obstacles.placed.push_back(labelBoxAt(n.centre, widthOf(n), n.size));
+    }
     doc.openGroup("field-names");
     for (const FieldName& n : names) {
-        doc.text({n.centre.x, n.centre.y + n.size * 0.35}, n.name,
+        SvgPoint centre = n.centre;
+        if (!n.anchors.empty()) {
+            const SvgPoint first = n.anchors.front();
+            const LabelPlacement p = placeLabel(n.anchors, widthOf(n), n.size, obstacles,
+                                                {n.centre.x - first.x, n.centre.y - first.y});
+            centre = p.centre;
+            if (p.leader) doc.line(p.anchor, leaderEnd(p), leaderStroke(n.fill));
+        }
+        doc.text({centre.x, centre.y + n.size * 0.35}, n.name,
                  {n.size, TextAnchor::Middle, false, n.italic, n.fill, 0.0, true}, n.cssClass);
     }
     doc.closeGroup();
@@ -760,12 +788,43 @@ struct Drawing {
     std::vector<FieldName> fieldNames;
     std::vector<LegendEntry> legend;
     ColourScale colour;
+    // The markers, drawn last (over the labels), and what the labels keep clear of.
+    std::string markers = {};
+    std::size_t markersStart = 0;
+    LabelObstacles obstacles = {};
 };
+
+void beginMarkers(Drawing& d) {
+    d.markersStart = d.doc.mark();
+    d.doc.openGroup("markers");
+}
+
+void endMarkers(Drawing& d) {
+    d.doc.closeGroup();
+    d.markers += d.doc.cut(d.markersStart);
+}
+
+void putMarker(Drawing& d, SvgPoint at, SvgDocument::Shape shape, std::string_view fill,
+               std::string_view cssClass, std::string_view title) {
+    d.doc.marker(at, shape, fill, cssClass, title);
+    d.obstacles.markers.push_back(at);
+}
+
+// A rectangular frame: its sides are the axes.
+void keepLabelsInside(Drawing& d, const CartesianFrame& f) {
+    const SvgPoint tl{f.left, f.top};
+    const SvgPoint tr{f.left + f.width, f.top};
+    const SvgPoint bl{f.left, f.top + f.height};
+    const SvgPoint br{f.left + f.width, f.top + f.height};
+    d.obstacles.area = {tl.x, tl.y, br.x, br.y};
+    d.obstacles.edges = {{tl, tr}, {tr, br}, {br, bl}, {bl, tl}};
+}
 
 void useMarkerStyle(Drawing& d) {
     const int points =
         d.cols == nullptr ? 0 : static_cast<int>(d.data.rows.size() * d.series.size());
     d.doc.setMarkerStyle(markerStyleFor(points));
+    d.obstacles.markerRadius = markerStyleFor(points).radius;
 }
 
 // The points of an x-y plot: the columns come in (y, x) pairs, one pair per series, as
@@ -773,7 +832,7 @@ void useMarkerStyle(Drawing& d) {
 void plotXYPoints(Drawing& d, const CartesianFrame& f) {
     if (d.cols == nullptr) return;
     useMarkerStyle(d);
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (std::size_t r = 0; r < d.data.rows.size(); ++r) {
         const PlotDataRow& row = d.data.rows[r];
         bool blank = false;
@@ -788,22 +847,22 @@ void plotXYPoints(Drawing& d, const CartesianFrame& f) {
             } else {
                 const std::string prefix =
                     d.series.size() > 1 ? std::string(series.name) + ": " : std::string();
-                d.doc.marker(f.at(x.value(), y.value()), series.shape,
-                             d.colour.fillOf(r, series.fill), series.cssClass,
-                             markerTitle(row, prefix));
+                putMarker(d, f.at(x.value(), y.value()), series.shape,
+                          d.colour.fillOf(r, series.fill), series.cssClass,
+                          markerTitle(row, prefix));
                 ++series.plotted;
             }
         }
         if (blank) ++d.tally.blankLines;
     }
-    d.doc.closeGroup();
+    endMarkers(d);
 }
 
 // The points of a triangle: three columns, top, left and right component.
 void plotTernaryPoints(Drawing& d, const TernaryFrame& f) {
     if (d.cols == nullptr) return;
     useMarkerStyle(d);
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (std::size_t r = 0; r < d.data.rows.size(); ++r) {
         const PlotDataRow& row = d.data.rows[r];
         const auto t = normalised(valueAt(row, (*d.cols)[0]), valueAt(row, (*d.cols)[1]),
@@ -813,12 +872,12 @@ void plotTernaryPoints(Drawing& d, const TernaryFrame& f) {
         } else if (!inTriangle(*t)) {
             ++d.tally.outside;
         } else {
-            d.doc.marker(f.at(*t), d.series[0].shape, d.colour.fillOf(r, d.series[0].fill),
-                         d.series[0].cssClass, markerTitle(row, ""));
+            putMarker(d, f.at(*t), d.series[0].shape, d.colour.fillOf(r, d.series[0].fill),
+                      d.series[0].cssClass, markerTitle(row, ""));
             ++d.series[0].plotted;
         }
     }
-    d.doc.closeGroup();
+    endMarkers(d);
 }
 
 void drawQJ(Drawing& d, const Plan& plan) {
@@ -887,6 +946,12 @@ void drawQuadrilateral(Drawing& d, bool morimotoFields, const QuadrilateralLabel
 // Fe-rich end (the three-pyroxene triangle, or the Fe side), the pigeonite limb where it
 // starts. The three-pyroxene triangles are drawn dotted.
 void drawIsotherms(Drawing& d, const TernaryFrame& f, double pressure) {
+    // Labels stay inside the quadrilateral's box and off its sides.
+    const std::array<SvgPoint, 4> corners{f.at(0, 0), f.at(0, 100), f.at(50, 50), f.at(50, 0)};
+    d.obstacles.area = {corners[0].x, corners[3].y, corners[1].x, corners[0].y};
+    d.obstacles.edges.clear();
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        d.obstacles.edges.push_back({corners[i], corners[(i + 1) % corners.size()]});
     d.doc.openGroup("isotherms");
     const SvgStroke triangleStroke{kIsoline, 0.6, true};
     bool lower = false;  // neighbouring labels alternate above and below their line ends
@@ -910,7 +975,8 @@ void drawIsotherms(Drawing& d, const TernaryFrame& f, double pressure) {
                                     kLineLabelFont,
                                     false,
                                     kIsoline,
-                                    "isotherm-label"});
+                                    "isotherm-label",
+                                    {a, augite[augite.size() - 2]}});
         }
         if (opx.size() >= 2) {
             const SvgPoint b = opx.back();
@@ -919,12 +985,18 @@ void drawIsotherms(Drawing& d, const TernaryFrame& f, double pressure) {
                                     11.0,
                                     false,
                                     kIsoline,
-                                    "isotherm-label"});
+                                    "isotherm-label",
+                                    {b, opx[opx.size() - 2]}});
         }
         if (pig.size() >= 2) {
             const SvgPoint b = pig.front();
-            d.fieldNames.push_back(
-                {{b.x + 4.0, b.y - 4.0}, fixedText(t, 0), 11.0, false, kIsoline, "isotherm-label"});
+            d.fieldNames.push_back({{b.x + 4.0, b.y - 4.0},
+                                    fixedText(t, 0),
+                                    11.0,
+                                    false,
+                                    kIsoline,
+                                    "isotherm-label",
+                                    {b, pig[1]}});
         }
         if (lines.triangle.size() == 3) {
             for (std::size_t i = 0; i < 3; ++i) {
@@ -973,7 +1045,7 @@ void drawLindsley(Drawing& d, const Plan& plan) {
     }
     d.doc.closeGroup();
     useMarkerStyle(d);
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const PlotDataRow& row = d.data.rows[i];
         const std::string pairName = "Pair " + std::to_string(i + 1) + " ";
@@ -991,14 +1063,14 @@ void drawLindsley(Drawing& d, const Plan& plan) {
                                               ? pairName + std::string(series.name) + " (line " +
                                                     std::to_string(row.lineNumber) + ")"
                                               : row.sample + " " + std::string(series.name);
-                d.doc.marker(f.at(*t), series.shape, d.colour.fillOf(i, series.fill),
-                             series.cssClass, title);
+                putMarker(d, f.at(*t), series.shape, d.colour.fillOf(i, series.fill),
+                          series.cssClass, title);
                 ++series.plotted;
             }
         }
         if (blank) ++d.tally.blankLines;
     }
-    d.doc.closeGroup();
+    endMarkers(d);
 }
 
 void drawQJdAe(Drawing& d) {
@@ -1042,7 +1114,14 @@ void drawAlIVAlVI(Drawing& d, const Plan& plan) {
     d.doc.openGroup("fields");
     d.doc.line(f.at(0, 0), f.at(0.4, 0.4), kBoundaryStroke);
     d.doc.closeGroup();
-    d.fieldNames = {{f.at(0.33, 0.36), "Al^{VI} = Al^{IV}", 11.0, false, kInk, "line-label"}};
+    keepLabelsInside(d, f);
+    d.fieldNames = {{f.at(0.33, 0.36),
+                     "Al^{VI} = Al^{IV}",
+                     11.0,
+                     false,
+                     kInk,
+                     "line-label",
+                     {f.at(0.33, 0.33), f.at(0.25, 0.25), f.at(0.2, 0.2), f.at(0.15, 0.15)}}};
     plotXYPoints(d, f);
 }
 
@@ -1059,11 +1138,18 @@ void drawIsobarFamily(Drawing& d, const CartesianFrame& f, VolumeBarometer barom
         const SvgPoint p = f.at(inside->first[0], inside->first[1]);
         const SvgPoint q = f.at(inside->second[0], inside->second[1]);
         d.doc.line(p, q, stroke);
-        // With two families the dashed one is labelled further along, clear of the other.
+        // With two families the dashed one is labelled further along, clear of the other;
+        // where markers or the frame are in the way, another place along the line.
         const double along = labelPrefix.empty() ? 0.12 : (stroke.dashed ? 0.62 : 0.25);
-        const SvgPoint label{p.x + along * (q.x - p.x), p.y + along * (q.y - p.y)};
-        d.fieldNames.push_back({label, std::string(labelPrefix) + fixedText(P, 0) + " kbar",
-                                kLineLabelFont, false, stroke.colour, "isobar-label"});
+        const auto atFraction = [&](double t) {
+            return SvgPoint{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        };
+        std::vector<SvgPoint> anchors{atFraction(along)};
+        for (const double t : {0.2, 0.35, 0.5, 0.65, 0.8, 0.1, 0.9})
+            anchors.push_back(atFraction(t));
+        d.fieldNames.push_back({atFraction(along),
+                                std::string(labelPrefix) + fixedText(P, 0) + " kbar",
+                                kLineLabelFont, false, stroke.colour, "isobar-label", anchors});
     }
     d.doc.closeGroup();
 }
@@ -1071,6 +1157,7 @@ void drawIsobarFamily(Drawing& d, const CartesianFrame& f, VolumeBarometer barom
 void drawVolumes(Drawing& d, const Plan& plan) {
     const CartesianFrame f = cartesianFrame(plan.x, plan.y, false);
     drawCartesianAxes(d.doc, f, true);
+    keepLabelsInside(d, f);
     const bool two = plan.isobars.dashed.has_value();
     if (plan.isobars.solid) {
         const std::string name(barometerName(*plan.isobars.solid));
@@ -1302,7 +1389,7 @@ std::vector<std::string> drawPressureTemperature(Drawing& d, const PressureTempe
     d.doc.closeGroup();
 
     d.doc.setMarkerStyle(markerStyleFor(static_cast<int>(shown.size())));
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (const PtPoint* p : shown) {
         const bool pair = isPairMethod(p->pairing);
         if (pair) ++pairPoints;
@@ -1310,11 +1397,11 @@ std::vector<std::string> drawPressureTemperature(Drawing& d, const PressureTempe
             markerTitle(d.data.rows[p->row], "") + ": P " + fixedText(p->P, 1) + " kbar, T " +
             fixedText(p->T, 0) + " °C (" +
             std::string(kPairingLabels[static_cast<std::size_t>(p->pairing)]) + ")";
-        d.doc.marker(f.at(p->T, p->P),
-                     pair ? SvgDocument::Shape::Square : SvgDocument::Shape::Circle, fillOf(*p),
-                     pair ? "marker cpx-opx" : "marker cpx", title);
+        putMarker(d, f.at(p->T, p->P),
+                  pair ? SvgDocument::Shape::Square : SvgDocument::Shape::Circle, fillOf(*p),
+                  pair ? "marker cpx-opx" : "marker cpx", title);
     }
-    d.doc.closeGroup();
+    endMarkers(d);
     const int plotted = static_cast<int>(shown.size());
 
     // The legend: the two shapes when both pairings appear, and the samples when few.
@@ -1487,7 +1574,8 @@ std::string statusLine(const Drawing& d, bool columnsFound, bool volumes) {
 }  // namespace
 
 std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouring* colouring,
-                           const PressureTemperatureView* view) {
+                           const DiagramDrawOptions* options) {
+    const DiagramDrawOptions drawn = options ? *options : DiagramDrawOptions{};
     if (index < 0 || index >= kDiagramCount) return {};
     const DiagramEntry& entry = kDiagramCatalogue[static_cast<std::size_t>(index)];
     const std::string_view title = diagramTitle(entry);
@@ -1499,7 +1587,7 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
     const Plan plan = planOf(index);
 
     SvgDocument doc(kDiagramWidth, kDiagramHeight, plainTitle);
-    drawTitle(doc, plainTitle);
+    if (drawn.title) drawTitle(doc, plainTitle);
 
     const auto cols = columnsFor(data, neededHeadings(index, plan.kind));
     const bool plottable = data.found && cols.has_value() && !data.rows.empty();
@@ -1539,10 +1627,11 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
             drawVolumes(d, plan);
             break;
         case Kind::PT:
-            caption = drawPressureTemperature(d, view ? *view : PressureTemperatureView{});
+            caption = drawPressureTemperature(d, drawn.pt);
             break;
     }
-    drawFieldNames(doc, d.fieldNames);
+    drawFieldNames(doc, d.fieldNames, d.obstacles);
+    doc.raw(d.markers);
     drawLegend(doc, d.legend);
     drawColourBar(doc, d.colour);
     std::string note(plan.note);
@@ -1554,7 +1643,11 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
     }
     if (caption.empty())
         caption = {note, statusLine(d, cols.has_value(), plan.kind == Kind::Volumes)};
-    drawCaption(doc, caption);
+    if (drawn.caption) {
+        drawCaption(doc, caption);
+    } else {
+        doc.setHeight(kCaptionTop - 10.0);  // the axis titles end the drawing
+    }
     return doc.finish();
 }
 

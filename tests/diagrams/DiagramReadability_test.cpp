@@ -195,9 +195,10 @@ TEST(DiagramMarkersTest, ManyPointsGetSmallerFainterMarkers) {
     EXPECT_LT(r(many), r(few) / 2.0);
     EXPECT_LT(opacity(many), 0.5);
     EXPECT_GE(r(many), 1.5);
-    // Field names come after the markers, over them, with their halo.
+    // Field names keep their halo against the lines, but come before the markers: the
+    // halo lies under the points and never hides one.
     const std::string svg = drawDiagramSvg(0, qjData(10));
-    EXPECT_LT(svg.find("class=\"markers\""), svg.find("class=\"field-names\""));
+    EXPECT_GT(svg.find("class=\"markers\""), svg.find("class=\"field-names\""));
     EXPECT_NE(svg.find("paint-order=\"stroke\""), std::string::npos);
 }
 

@@ -201,9 +201,9 @@ TEST(PressureTemperatureDiagramTest, EllipseAndBarsOnTheScaleOfTheAxes) {
 TEST(PressureTemperatureDiagramTest, DepthAxisForTheChosenDensity) {
     for (const auto& [density, kbarAt10km] :
          std::vector<std::pair<double, double>>{{2.7, 2.6487}, {3.0, 2.943}}) {
-        const PressureTemperatureView view{PtPairing::Recommended, density};
+        const DiagramDrawOptions options{{PtPairing::Recommended, density}};
         const ParsedSvg svg(
-            drawDiagramSvg(kPressureTemperatureDiagram, twoPoints(), nullptr, &view));
+            drawDiagramSvg(kPressureTemperatureDiagram, twoPoints(), nullptr, &options));
         ASSERT_TRUE(svg.ok);
         const auto markers = points(svg, "//*[@class='markers']/*");
         ASSERT_EQ(markers.size(), 2u);
@@ -243,8 +243,8 @@ TEST(PressureTemperatureDiagramTest, PairingChoice) {
         {PtPairing::Pair38_36, 0, 0},   {PtPairing::Pair39_37, 1, 0},
     };
     for (const Case& c : cases) {
-        const PressureTemperatureView view{c.pairing, kDefaultCrustDensity};
-        const ParsedSvg svg(drawDiagramSvg(kPressureTemperatureDiagram, data, nullptr, &view));
+        const DiagramDrawOptions options{{c.pairing, kDefaultCrustDensity}};
+        const ParsedSvg svg(drawDiagramSvg(kPressureTemperatureDiagram, data, nullptr, &options));
         ASSERT_TRUE(svg.ok);
         EXPECT_EQ(svg.doc.select_nodes("//*[@class='marker cpx-opx']").size(), c.squares)
             << ptPairingName(c.pairing);
