@@ -501,6 +501,8 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         diagramOptions.format = diagramFormat.value_or(DiagramFormat::Svg);
         diagramOptions.dpi = options.diagramDpi;
         diagramOptions.draw.pt = {*ptPairing, options.crustDensity};
+        diagramOptions.draw.title = !options.noTitle;
+        diagramOptions.draw.caption = !options.noCaption;
         if (colour) diagramOptions.colour = &colour->source();
         const DiagramWriteReport diagrams =
             writeDiagrams(plotFolder, options.diagramsDir, diagramOptions);

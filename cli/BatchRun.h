@@ -23,6 +23,8 @@ struct BatchOptions {
     std::string colourBy;                   // a result column to colour the points by; empty: none
     std::string ptPairing = "recommended";  // the P-T diagram's pairing (ptPairingFromName)
     double crustDensity = kDefaultCrustDensity;  // g/cm3, the P-T diagram's depth axis
+    bool noTitle = false;                        // diagrams without their title
+    bool noCaption = false;                      // diagrams without their caption
     std::string sheet;          // a workbook's sheet, by name or number from 1; empty: found
     int headerRow = 0;          // the heading row, from 1; 0: found
     bool positional = false;    // a .csv without heading row, in the analysis file's field order

@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
                    "32a32d, NT00, 38_36 or 39_37");
     app.add_option("--crust-density", options.crustDensity,
                    "Crustal density (g/cm3) of the P-T diagram's depth axis (default 2.7)");
+    app.add_flag("--no-title", options.noTitle,
+                 "Diagrams without their title (for a figure whose title is in the text)");
+    app.add_flag("--no-caption", options.noCaption,
+                 "Diagrams without their caption (the lines' sources and what was plotted)");
     app.add_option("--sheet", options.sheet,
                    "The workbook's sheet to read, by name or number from 1 (default: a sheet "
                    "named for the clinopyroxene or a pyroxene (Cpx, Px, Klinopyroxen, ...), else "

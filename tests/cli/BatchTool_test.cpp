@@ -398,6 +398,17 @@ TEST_F(BatchTool, PressureTemperatureDiagramWithItsOptions) {
     EXPECT_GT(countIn(ellipses, "error-ellipses"), 0u) << ellipses;
     EXPECT_NE(ellipses.find("3.00 g/cm³"), std::string::npos);
 
+    // --no-title and --no-caption leave them out of every diagram.
+    const Outcome bare = run("--no-title --no-caption --diagrams " + path("e").string() + " " +
+                             path("t.pyx").string());
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    for (const char* name : {"PT.svg", "QJ.svg"}) {
+        const std::string svg = slurp(path("e") / name);
+        EXPECT_EQ(svg.find("class=\"title\""), std::string::npos) << name;
+        EXPECT_EQ(svg.find("class=\"caption\""), std::string::npos) << name;
+        EXPECT_NE(svg.find("class=\"markers\""), std::string::npos) << name;
+    }
+
     for (const std::string bad : {"--pt-pairing 39+37", "--crust-density 0.5"}) {
         const Outcome o =
             run(bad + " --diagrams " + path("c").string() + " " + path("t.pyx").string());
