@@ -50,7 +50,7 @@ using ColourRows = std::function<ColourSource(std::size_t column)>;
 class DiagramWindow final : public QMainWindow {
     Q_OBJECT
   public:
-    // Draws diagram `catalogueIndex` (0 to 17) from the data files in `dataFolder`.
+    // Draws diagram `catalogueIndex` (of kDiagramCatalogue) from the data files in `dataFolder`.
     DiagramWindow(int catalogueIndex, QString dataFolder, FileDialog& dialog, MessageBox& messages,
                   QWidget* parent = nullptr);
     ~DiagramWindow() override;

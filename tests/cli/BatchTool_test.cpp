@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "classification/PlotDataFile.h"
+#include "diagrams/DiagramCatalogue.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -694,7 +697,9 @@ TEST_F(BatchTool, GivesTheSameFilesAndWordsForOneTwoAndEightJobs) {
             std::vector<std::string> names;
             for (const auto& entry : fs::directory_iterator(path(std::string("j1") + folder)))
                 names.push_back(entry.path().filename().string());
-            EXPECT_EQ(names.size(), folder == std::string("-data") ? 11u : 18u);
+            EXPECT_EQ(names.size(), folder == std::string("-data")
+                                        ? std::size_t{kalvoren::kPlotDataFileCount}
+                                        : std::size_t{kalvoren::kDiagramCount});
             for (const std::string& name : names)
                 EXPECT_EQ(slurp(path(jobs + std::string(folder)) / name),
                           slurp(path(std::string("j1") + folder) / name))
