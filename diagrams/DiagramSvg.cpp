@@ -1439,8 +1439,8 @@ std::vector<std::string> drawPressureTemperature(Drawing& d, const PressureTempe
     note += " Depth for a crust of ρ = " + fixedText(view.crustDensity, 2) +
             " g/cm³ and g = 9.81 m/s² (h = P/ρg: 1 kbar = " +
             fixedText(depthOfPressure(1.0, view.crustDensity), 2) +
-            " km); 2.7 g/cm³ is the round figure of the standard Bouguer density, 2.67 g/cm³ "
-            "(Hinze 2003).";
+            " km); the default, 2.7 g/cm³, is the round figure of the standard Bouguer "
+            "density, 2.67 g/cm³ (Hinze 2003).";
 
     std::string status;
     if (d.cols == nullptr || d.data.rows.empty()) {
