@@ -26,6 +26,7 @@ const std::array<std::string_view, kPlotDataFileCount> kPlotDataFileNames{
     "VCELLVM1ANHYD.dat",
     "VCELLVM1CORNIM99.dat",
     "VCELLVM1NIM99.dat",
+    "PT.dat",
 };
 
 namespace {
@@ -42,7 +43,16 @@ enum PlotFile : int {
     kVCELLVM1ANHYD,
     kVCELLVM1CORNIM99,
     kVCELLVM1NIM99,
+    kPT,
 };
+
+// The pairings of P and T solved together, in JointMethod order, as PT.dat names them.
+constexpr std::array<std::string_view, kJointMethods> kPairingCodes{"32a32d", "NT00", "38_36",
+                                                                    "39_37"};
+// The fields PT.dat gives each pairing: solved P and T, the methods' published 1-sigma,
+// the Monte Carlo's standard deviations and the correlation of P and T over the draws.
+constexpr std::array<std::string_view, kPlotPairingFields> kPairingFields{"P",  "T",  "eP", "eT",
+                                                                          "sP", "sT", "r"};
 
 // Sample names are UTF-8 inside the program; the plotting program reads Windows-1252. A
 // TAB or line break inside a name would break the line: it is written as a blank.
@@ -205,6 +215,28 @@ bool appendDataLine(std::string& out, int file, const RowResult& r) {
             if (!isCaMgFeCpx(r)) return false;
             writeVolumes(line, r, {v.VM1Range, v.VcellRange});
             return true;
+        case kPT: {
+            bool any = false;
+            for (const JointSolution& s : r.joint.of)
+                any = any || (s.P.hasValue() && s.T.hasValue());
+            if (!any) return false;
+            line.sample(sample);
+            for (int m = 0; m < kJointMethods; ++m) {
+                const auto method = static_cast<JointMethod>(m);
+                const JointSolution& s = r.joint[method];
+                const bool solved = s.P.hasValue() && s.T.hasValue();
+                const JointSpread& spread = r.spread.joint[static_cast<std::size_t>(m)];
+                const bool drawn = solved && r.spread.made;
+                line.number(solved ? s.P : Quantity::blank());
+                line.number(solved ? s.T : Quantity::blank());
+                line.number(solved ? jointMethodSigma(r.joint, method, true) : Quantity::blank());
+                line.number(solved ? jointMethodSigma(r.joint, method, false) : Quantity::blank());
+                line.number(drawn ? spread.P.sd : Quantity::blank());
+                line.number(drawn ? spread.T.sd : Quantity::blank());
+                line.number(drawn ? spread.correlation : Quantity::blank());
+            }
+            break;
+        }
         default:
             return false;
     }
@@ -214,9 +246,21 @@ bool appendDataLine(std::string& out, int file, const RowResult& r) {
 
 }  // namespace
 
+std::string plotPairingHeading(int pairing, std::string_view field) {
+    return std::string(field) + "_" + std::string(kPairingCodes[static_cast<std::size_t>(pairing)]);
+}
+
+std::vector<std::string> plotPairingHeadings() {
+    std::vector<std::string> out{"SampleNo"};
+    for (int m = 0; m < kJointMethods; ++m)
+        for (const std::string_view field : kPairingFields)
+            out.push_back(plotPairingHeading(m, field));
+    return out;
+}
+
 std::string plotDataHeading(int fileIndex) {
     // Up to seven heading fields per file; unused places stay empty.
-    static constexpr std::array<std::array<std::string_view, 7>, kPlotDataFileCount> kHeadings{{
+    static constexpr std::array<std::array<std::string_view, 7>, kPlotDataFileCount - 1> kHeadings{{
         {"SampleNo", "J", "Q"},
         {"SampleNo", "Q", "Jd", "Ae"},
         {"SampleNo", "Wo", "En", "Fs"},
@@ -232,6 +276,11 @@ std::string plotDataHeading(int fileIndex) {
     std::string out;
     if (fileIndex < 0 || fileIndex >= kPlotDataFileCount) return out;
     ZoneLine line(out);
+    if (fileIndex == kPT) {
+        for (const std::string_view field : plotPairingHeadings()) line.text(field);
+        line.end();
+        return out;
+    }
     for (std::string_view field : kHeadings[static_cast<std::size_t>(fileIndex)]) {
         if (!field.empty()) line.text(field);
     }

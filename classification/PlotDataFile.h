@@ -1,6 +1,8 @@
 #pragma once
-// The eleven diagram data files: a heading line and one line per qualifying row,
-// fields laid out in print zones 14 characters wide, CR LF line ends, Windows-1252.
+// The diagram data files: a heading line and one line per qualifying row, fields laid out
+// in print zones 14 characters wide, CR LF line ends, Windows-1252. The first eleven are
+// those of the classification and volume diagrams; PT.dat, written beside them, holds each
+// row's P and T solved together with their errors, for the P-T diagram.
 
 #include <array>
 #include <cstddef>
@@ -16,7 +18,7 @@ namespace kalvoren {
 
 class AtomicFile;
 
-inline constexpr int kPlotDataFileCount = 11;
+inline constexpr int kPlotDataFileCount = 12;
 
 // The width of the print zones the fields of a line start in (PlotDataReader walks them).
 inline constexpr std::size_t kPlotDataZoneWidth = 14;
@@ -47,7 +49,16 @@ std::array<std::string, kPlotDataFileCount> plotDataLines(const RowResult& row);
 // The heading line of each file, including CR LF.
 std::string plotDataHeading(int fileIndex);
 
-// Writes the eleven files into a folder (the desktop program's current directory, or
+// PT.dat: the sample, then for each pairing of JointMethod the fields "P", "T" (solved
+// together), "eP", "eT" (the methods' published 1-sigma), "sP", "sT" (the Monte Carlo's
+// standard deviations; blank without it) and "r" (the correlation of P and T over the
+// draws), each headed with the pairing's code: "P_32a32d", "eT_39_37". A row gets a line
+// when any pairing has both P and T.
+inline constexpr int kPlotPairingFields = 7;
+std::string plotPairingHeading(int pairing, std::string_view field);
+std::vector<std::string> plotPairingHeadings();
+
+// Writes the files into a folder (the desktop program's current directory, or
 // the batch tool's --plot-data DIR). Each is written beside the file of the same name,
 // which it replaces when the run closes it. A file that cannot be created is skipped and
 // the others are written; a file whose writing fails part way (a full disk) is removed,

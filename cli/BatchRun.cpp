@@ -324,6 +324,17 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         err << "kalvoren-calc: --dpi must lie between 36 and 2400\n";
         return 2;
     }
+    const std::optional<PtPairing> ptPairing = ptPairingFromName(options.ptPairing);
+    if (!ptPairing) {
+        err << "kalvoren-calc: unknown --pt-pairing '" << options.ptPairing
+            << "' (recommended, 32a32d, NT00, 38_36 or 39_37)\n";
+        return 2;
+    }
+    if (!(options.crustDensity >= kLowestCrustDensity &&
+          options.crustDensity <= kHighestCrustDensity)) {
+        err << "kalvoren-calc: --crust-density must lie between 1 and 5 g/cm3\n";
+        return 2;
+    }
     std::optional<std::size_t> colourColumn;
     if (!options.colourBy.empty()) {
         colourColumn = findResultColumn(options.colourBy);
@@ -516,6 +527,9 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
         DiagramWriteOptions diagramOptions;
         diagramOptions.format = diagramFormat.value_or(DiagramFormat::Svg);
         diagramOptions.dpi = options.diagramDpi;
+        diagramOptions.draw.pt = {*ptPairing, options.crustDensity};
+        diagramOptions.draw.title = !options.noTitle;
+        diagramOptions.draw.caption = !options.noCaption;
         if (colour) diagramOptions.colour = &colour->source();
         const DiagramWriteReport diagrams =
             writeDiagrams(plotFolder, options.diagramsDir, diagramOptions);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classification/AnalysisSpread.h"
+#include "diagrams/PressureTemperatureView.h"
 #include "engine/CalcOptions.h"
 
 namespace kalvoren {
@@ -15,21 +16,25 @@ struct BatchOptions {
     std::vector<Option> marks;
     std::string input;
     std::string output = "-";
-    std::string plotDataDir;            // empty: no data files
-    std::string diagramsDir;            // empty: no diagrams
-    std::string diagramFormat = "svg";  // svg, pdf or png
-    double diagramDpi = 300.0;          // PNG resolution
-    std::string colourBy;               // a result column to colour the points by; empty: none
-    std::string sheet;            // a workbook's sheet, by name or number from 1; empty: found
-    int headerRow = 0;            // the heading row, from 1; 0: found
-    bool positional = false;      // a .csv without heading row, in the analysis file's field order
-    std::string pairBy;           // a column to pair Cpx and Opx rows by; empty: rows as they are
-    bool gridHeadings = false;    // the results screen's headings instead of input_row and names
-    bool keepEmpty = false;       // an empty result row for each row that is not calculated
+    std::string plotDataDir;                // empty: no data files
+    std::string diagramsDir;                // empty: no diagrams
+    std::string diagramFormat = "svg";      // svg, pdf or png
+    double diagramDpi = 300.0;              // PNG resolution
+    std::string colourBy;                   // a result column to colour the points by; empty: none
+    std::string ptPairing = "recommended";  // the P-T diagram's pairing (ptPairingFromName)
+    double crustDensity = kDefaultCrustDensity;  // g/cm3, the P-T diagram's depth axis
+    bool noTitle = false;                        // diagrams without their title
+    bool noCaption = false;                      // diagrams without their caption
+    std::string sheet;          // a workbook's sheet, by name or number from 1; empty: found
+    int headerRow = 0;          // the heading row, from 1; 0: found
+    bool positional = false;    // a .csv without heading row, in the analysis file's field order
+    std::string pairBy;         // a column to pair Cpx and Opx rows by; empty: rows as they are
+    bool gridHeadings = false;  // the results screen's headings instead of input_row and names
+    bool keepEmpty = false;     // an empty result row for each row that is not calculated
     bool checkSentences = false;  // a last column with the sentences of the failed checks
-    bool quiet = false;           // no progress bar
-    int jobs = 1;                 // threads that calculate; with more than one the rows are
-                                  // read and written on another
+    bool quiet = false;         // no progress bar
+    int jobs = 1;               // threads that calculate; with more than one the rows are
+                                // read and written on another
     UncertaintyOptions uncertainty;  // --mc N, --seed S: the Monte Carlo of the analysis
 };
 

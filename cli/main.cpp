@@ -22,15 +22,28 @@ int main(int argc, char** argv) {
                    "lindsleyPigeonite, woEnFsFe2, woEnFsFetotMn, corFac, useMgFeOrder");
     app.add_option("-o", options.output,
                    "Results file: .tsv (default), .csv, .xlsx; - or absent: standard output (TSV)");
-    app.add_option("--plot-data", options.plotDataDir, "Folder for the eleven diagram data files");
+    app.add_option("--plot-data", options.plotDataDir,
+                   "Folder for the diagram data files (the eleven of the classification and "
+                   "volume diagrams, and PT.dat of the P-T diagram)");
     app.add_option("--diagrams", options.diagramsDir,
-                   "Folder for the eighteen diagrams, drawn from the run's data files");
+                   "Folder for the diagrams (the eighteen of the Graph menu and PT, the P-T "
+                   "diagram), drawn from the run's data files");
     app.add_option("--format", options.diagramFormat,
                    "Diagram files: svg (default), pdf (text kept as text) or png");
     app.add_option("--dpi", options.diagramDpi, "Resolution of PNG diagrams (default 300)");
     app.add_option("--colour-by,--color-by", options.colourBy,
                    "Colour the diagrams' points by a result column, named by its name in "
                    "docs/columns.md or its heading (e.g. TP08_1_CpxOpx_C, PN95-BS-Cpx)");
+    app.add_option("--pt-pairing", options.ptPairing,
+                   "The P-T diagram's barometer and thermometer solved together: recommended "
+                   "(default: Putirka 2008 Eqs. 39 + 37 for a Cpx-Opx pair, else 32a + 32d), "
+                   "32a32d, NT00, 38_36 or 39_37");
+    app.add_option("--crust-density", options.crustDensity,
+                   "Crustal density (g/cm3) of the P-T diagram's depth axis (default 2.7)");
+    app.add_flag("--no-title", options.noTitle,
+                 "Diagrams without their title (for a figure whose title is in the text)");
+    app.add_flag("--no-caption", options.noCaption,
+                 "Diagrams without their caption (the lines' sources and what was plotted)");
     app.add_option("--sheet", options.sheet,
                    "The workbook's sheet to read, by name or number from 1 (default: a sheet "
                    "named for the clinopyroxene or a pyroxene (Cpx, Px, Klinopyroxen, ...), else "

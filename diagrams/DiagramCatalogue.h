@@ -1,6 +1,9 @@
 #pragma once
-// The eighteen diagrams of the Graph menu, in menu order: the menu item, its caption, the
-// Grapher template it opens, the data file the diagram draws and the SVG file we write.
+// The diagrams of the Graph menu, in menu order: the menu item, its caption, the Grapher
+// template it opens, the data file the diagram draws and the SVG file we write. The first
+// eighteen are the classification, thermometry and volume diagrams; the nineteenth, the P-T
+// diagram of P and T solved together, has no Grapher template of its own and is always
+// drawn by the program.
 
 #include <array>
 #include <optional>
@@ -8,7 +11,7 @@
 
 namespace kalvoren {
 
-inline constexpr int kDiagramCount = 18;
+inline constexpr int kDiagramCount = 19;
 
 // The three submenus under "Graph", in menu order.
 struct DiagramSubmenu {
@@ -71,7 +74,12 @@ inline constexpr std::array<DiagramEntry, kDiagramCount> kDiagramCatalogue{{
      "VCELLVM1CORNIM99.grf", "VCELLVM1CORNIM99.dat", "VCELLVM1CORNIM99.svg", false},
     {2, "mnuVcellVM1Nim99", "[8]   Vcell - VM1 Diagram (Nimis 1999)    [i.e., at 1 atm and 25 oC ]",
      "VCELLVM1NIM99.grf", "VCELLVM1NIM99.dat", "VCELLVM1NIM99.svg", true},
+    {2, "mnuPT", "[9]   P - T Diagram of P and T Solved Together (1σ errors)", "PT.grf", "PT.dat",
+     "PT.svg", true},
 }};
+
+// The catalogue index of the P-T diagram.
+inline constexpr int kPressureTemperatureDiagram = 18;
 
 // The caption without its "[n]   " prefix, as a diagram's title.
 constexpr std::string_view diagramTitle(const DiagramEntry& entry) {

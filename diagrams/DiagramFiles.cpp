@@ -36,7 +36,7 @@ DiagramWriteReport writeDiagrams(const std::filesystem::path& dataFolder,
         if (options.colour != nullptr)
             colouring = colouringFor(it->second, entry.dataFile, *options.colour);
         const std::string svg =
-            drawDiagramSvg(index, it->second, colouring ? &*colouring : nullptr);
+            drawDiagramSvg(index, it->second, colouring ? &*colouring : nullptr, &options.draw);
         const ExportedDiagram file = exportDiagram(svg, options.format, options.dpi);
         const std::string reason = file.ok() ? writeFileAtomically(target, file.bytes) : file.error;
         if (!reason.empty()) {
@@ -50,13 +50,13 @@ DiagramWriteReport writeDiagrams(const std::filesystem::path& dataFolder,
 }
 
 std::string renderDiagram(int index, const std::filesystem::path& dataFolder,
-                          const ColourSource* colour) {
+                          const ColourSource* colour, const DiagramDrawOptions* options) {
     if (index < 0 || index >= kDiagramCount) return {};
     const DiagramEntry& entry = kDiagramCatalogue[static_cast<std::size_t>(index)];
     const PlotData data = readPlotData(dataFolder / entry.dataFile);
-    if (colour == nullptr) return drawDiagramSvg(index, data);
+    if (colour == nullptr) return drawDiagramSvg(index, data, nullptr, options);
     const DiagramColouring colouring = colouringFor(data, entry.dataFile, *colour);
-    return drawDiagramSvg(index, data, &colouring);
+    return drawDiagramSvg(index, data, &colouring, options);
 }
 
 }  // namespace kalvoren

@@ -1,6 +1,6 @@
 #pragma once
-// The diagrams drawn from the data files of a folder: one at a time for a window, or all
-// eighteen written as SVG files.
+// The diagrams drawn from the data files of a folder: one at a time for a window, or all of
+// the catalogue written as SVG files.
 
 #include <filesystem>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "diagrams/DiagramColouring.h"
 #include "diagrams/DiagramExport.h"
+#include "diagrams/DiagramSvg.h"
 
 namespace kalvoren {
 
@@ -24,18 +25,20 @@ struct DiagramWriteOptions {
     DiagramFormat format = DiagramFormat::Svg;
     double dpi = kDefaultDiagramDpi;       // PNG only
     const ColourSource* colour = nullptr;  // colour the points by a result column
+    DiagramDrawOptions draw;  // the P-T diagram's pairing and density; title and caption
 };
 
-// Writes the eighteen diagrams into `outFolder` (created when missing) as
+// Writes every diagram of kDiagramCatalogue into `outFolder` (created when missing) as
 // "<template name>.svg" (or .pdf, .png), drawn from the data files found in `dataFolder`.
 // A missing data file is no error: its diagrams say "no data".
 DiagramWriteReport writeDiagrams(const std::filesystem::path& dataFolder,
                                  const std::filesystem::path& outFolder,
                                  const DiagramWriteOptions& options = {});
 
-// Diagram `index` (0 to 17, menu order of kDiagramCatalogue) as SVG text, drawn from the
-// data file in `dataFolder`; an empty string for an index outside the catalogue.
+// Diagram `index` (menu order of kDiagramCatalogue) as SVG text, drawn from the data file in
+// `dataFolder`; an empty string for an index outside the catalogue.
 std::string renderDiagram(int index, const std::filesystem::path& dataFolder,
-                          const ColourSource* colour = nullptr);
+                          const ColourSource* colour = nullptr,
+                          const DiagramDrawOptions* options = nullptr);
 
 }  // namespace kalvoren

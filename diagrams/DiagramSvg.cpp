@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "classification/PlotDataFile.h"
 #include "diagrams/DiagramCatalogue.h"
 #include "diagrams/DiagramLines.h"
+#include "diagrams/ErrorEllipse.h"
+#include "diagrams/LabelPlacement.h"
 #include "diagrams/SvgDocument.h"
 
 namespace kalvoren {
@@ -54,7 +57,7 @@ constexpr SvgStroke kExtensionStroke{kMuted, 0.9, true};
 constexpr SvgStroke kIsolineStroke{kIsoline, 1.2, false};
 constexpr SvgStroke kSecondIsolineStroke{kSecondIsoline, 1.2, true};
 
-enum class Kind { QJ, WoEnFs, QJdAe, CaMgFeMn, Lindsley, AlIVAlVI, TiNaAlIV, Volumes };
+enum class Kind { QJ, WoEnFs, QJdAe, CaMgFeMn, Lindsley, AlIVAlVI, TiNaAlIV, Volumes, PT };
 
 struct Axis {
     double min = 0.0;
@@ -209,6 +212,8 @@ Plan planOf(int index) {
                     {11.6, 13.0, 0.2, 1, "V_{M1} corrected (Å³)"},
                     {VB::PN99TH, VB::PN99MA},
                     0.0};
+        case kPressureTemperatureDiagram:
+            return {Kind::PT, {}, {}, {}, {}, 0.0};
         default:
             return {Kind::Volumes,
                     "Volumes at 25 °C and 1 atm, where the corrections of Nimis (1999) vanish. "
@@ -439,6 +444,10 @@ void drawLegend(SvgDocument& doc, const std::vector<LegendEntry>& entries) {
 
 // A field name or a line label, centred on `centre`; written after the markers, with a
 // halo, so it stays legible over them.
+// A line's label has `anchors`, the points of its line it may name, in order of preference:
+// it is placed clear of the markers, the frame and the other labels (LabelPlacement.h),
+// first at `centre` less the first anchor from it. A field name without anchors stays at
+// its centre, in the middle of its field.
 struct FieldName {
     SvgPoint centre;
     std::string name;
@@ -446,13 +455,36 @@ struct FieldName {
     bool italic = true;
     std::string_view fill = kInk;
     std::string_view cssClass = "field-name";
+    std::vector<SvgPoint> anchors = {};
 };
 
-void drawFieldNames(SvgDocument& doc, const std::vector<FieldName>& names) {
+SvgStroke leaderStroke(std::string_view colour) {
+    return {colour, 0.6, false};
+}
+
+// Field names and line labels go under the markers (drawDiagramSvg draws the markers after
+// them), so that their white halos never hide a point.
+void drawFieldNames(SvgDocument& doc, const std::vector<FieldName>& names,
+                    LabelObstacles obstacles) {
     if (names.empty()) return;
+    const auto widthOf = [](const FieldName& n) {
+        return estimatedTextWidth(plainText(n.name), n.size, false);
+    };
+    // The fixed names first: the movable labels keep clear of them.
+    for (const FieldName& n : names) {
+        if (n.anchors.empty()) obstacles.placed.push_back(labelBoxAt(n.centre, widthOf(n), n.size));
+    }
     doc.openGroup("field-names");
     for (const FieldName& n : names) {
-        doc.text({n.centre.x, n.centre.y + n.size * 0.35}, n.name,
+        SvgPoint centre = n.centre;
+        if (!n.anchors.empty()) {
+            const SvgPoint first = n.anchors.front();
+            const LabelPlacement p = placeLabel(n.anchors, widthOf(n), n.size, obstacles,
+                                                {n.centre.x - first.x, n.centre.y - first.y});
+            centre = p.centre;
+            if (p.leader) doc.line(p.anchor, leaderEnd(p), leaderStroke(n.fill));
+        }
+        doc.text({centre.x, centre.y + n.size * 0.35}, n.name,
                  {n.size, TextAnchor::Middle, false, n.italic, n.fill, 0.0, true}, n.cssClass);
     }
     doc.closeGroup();
@@ -756,12 +788,43 @@ struct Drawing {
     std::vector<FieldName> fieldNames;
     std::vector<LegendEntry> legend;
     ColourScale colour;
+    // The markers, drawn last (over the labels), and what the labels keep clear of.
+    std::string markers = {};
+    std::size_t markersStart = 0;
+    LabelObstacles obstacles = {};
 };
+
+void beginMarkers(Drawing& d) {
+    d.markersStart = d.doc.mark();
+    d.doc.openGroup("markers");
+}
+
+void endMarkers(Drawing& d) {
+    d.doc.closeGroup();
+    d.markers += d.doc.cut(d.markersStart);
+}
+
+void putMarker(Drawing& d, SvgPoint at, SvgDocument::Shape shape, std::string_view fill,
+               std::string_view cssClass, std::string_view title) {
+    d.doc.marker(at, shape, fill, cssClass, title);
+    d.obstacles.markers.push_back(at);
+}
+
+// A rectangular frame: its sides are the axes.
+void keepLabelsInside(Drawing& d, const CartesianFrame& f) {
+    const SvgPoint tl{f.left, f.top};
+    const SvgPoint tr{f.left + f.width, f.top};
+    const SvgPoint bl{f.left, f.top + f.height};
+    const SvgPoint br{f.left + f.width, f.top + f.height};
+    d.obstacles.area = {tl.x, tl.y, br.x, br.y};
+    d.obstacles.edges = {{tl, tr}, {tr, br}, {br, bl}, {bl, tl}};
+}
 
 void useMarkerStyle(Drawing& d) {
     const int points =
         d.cols == nullptr ? 0 : static_cast<int>(d.data.rows.size() * d.series.size());
     d.doc.setMarkerStyle(markerStyleFor(points));
+    d.obstacles.markerRadius = markerStyleFor(points).radius;
 }
 
 // The points of an x-y plot: the columns come in (y, x) pairs, one pair per series, as
@@ -769,7 +832,7 @@ void useMarkerStyle(Drawing& d) {
 void plotXYPoints(Drawing& d, const CartesianFrame& f) {
     if (d.cols == nullptr) return;
     useMarkerStyle(d);
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (std::size_t r = 0; r < d.data.rows.size(); ++r) {
         const PlotDataRow& row = d.data.rows[r];
         bool blank = false;
@@ -784,22 +847,22 @@ void plotXYPoints(Drawing& d, const CartesianFrame& f) {
             } else {
                 const std::string prefix =
                     d.series.size() > 1 ? std::string(series.name) + ": " : std::string();
-                d.doc.marker(f.at(x.value(), y.value()), series.shape,
-                             d.colour.fillOf(r, series.fill), series.cssClass,
-                             markerTitle(row, prefix));
+                putMarker(d, f.at(x.value(), y.value()), series.shape,
+                          d.colour.fillOf(r, series.fill), series.cssClass,
+                          markerTitle(row, prefix));
                 ++series.plotted;
             }
         }
         if (blank) ++d.tally.blankLines;
     }
-    d.doc.closeGroup();
+    endMarkers(d);
 }
 
 // The points of a triangle: three columns, top, left and right component.
 void plotTernaryPoints(Drawing& d, const TernaryFrame& f) {
     if (d.cols == nullptr) return;
     useMarkerStyle(d);
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (std::size_t r = 0; r < d.data.rows.size(); ++r) {
         const PlotDataRow& row = d.data.rows[r];
         const auto t = normalised(valueAt(row, (*d.cols)[0]), valueAt(row, (*d.cols)[1]),
@@ -809,12 +872,12 @@ void plotTernaryPoints(Drawing& d, const TernaryFrame& f) {
         } else if (!inTriangle(*t)) {
             ++d.tally.outside;
         } else {
-            d.doc.marker(f.at(*t), d.series[0].shape, d.colour.fillOf(r, d.series[0].fill),
-                         d.series[0].cssClass, markerTitle(row, ""));
+            putMarker(d, f.at(*t), d.series[0].shape, d.colour.fillOf(r, d.series[0].fill),
+                      d.series[0].cssClass, markerTitle(row, ""));
             ++d.series[0].plotted;
         }
     }
-    d.doc.closeGroup();
+    endMarkers(d);
 }
 
 void drawQJ(Drawing& d, const Plan& plan) {
@@ -883,6 +946,12 @@ void drawQuadrilateral(Drawing& d, bool morimotoFields, const QuadrilateralLabel
 // Fe-rich end (the three-pyroxene triangle, or the Fe side), the pigeonite limb where it
 // starts. The three-pyroxene triangles are drawn dotted.
 void drawIsotherms(Drawing& d, const TernaryFrame& f, double pressure) {
+    // Labels stay inside the quadrilateral's box and off its sides.
+    const std::array<SvgPoint, 4> corners{f.at(0, 0), f.at(0, 100), f.at(50, 50), f.at(50, 0)};
+    d.obstacles.area = {corners[0].x, corners[3].y, corners[1].x, corners[0].y};
+    d.obstacles.edges.clear();
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        d.obstacles.edges.push_back({corners[i], corners[(i + 1) % corners.size()]});
     d.doc.openGroup("isotherms");
     const SvgStroke triangleStroke{kIsoline, 0.6, true};
     bool lower = false;  // neighbouring labels alternate above and below their line ends
@@ -906,7 +975,8 @@ void drawIsotherms(Drawing& d, const TernaryFrame& f, double pressure) {
                                     kLineLabelFont,
                                     false,
                                     kIsoline,
-                                    "isotherm-label"});
+                                    "isotherm-label",
+                                    {a, augite[augite.size() - 2]}});
         }
         if (opx.size() >= 2) {
             const SvgPoint b = opx.back();
@@ -915,12 +985,18 @@ void drawIsotherms(Drawing& d, const TernaryFrame& f, double pressure) {
                                     11.0,
                                     false,
                                     kIsoline,
-                                    "isotherm-label"});
+                                    "isotherm-label",
+                                    {b, opx[opx.size() - 2]}});
         }
         if (pig.size() >= 2) {
             const SvgPoint b = pig.front();
-            d.fieldNames.push_back(
-                {{b.x + 4.0, b.y - 4.0}, fixedText(t, 0), 11.0, false, kIsoline, "isotherm-label"});
+            d.fieldNames.push_back({{b.x + 4.0, b.y - 4.0},
+                                    fixedText(t, 0),
+                                    11.0,
+                                    false,
+                                    kIsoline,
+                                    "isotherm-label",
+                                    {b, pig[1]}});
         }
         if (lines.triangle.size() == 3) {
             for (std::size_t i = 0; i < 3; ++i) {
@@ -969,7 +1045,7 @@ void drawLindsley(Drawing& d, const Plan& plan) {
     }
     d.doc.closeGroup();
     useMarkerStyle(d);
-    d.doc.openGroup("markers");
+    beginMarkers(d);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const PlotDataRow& row = d.data.rows[i];
         const std::string pairName = "Pair " + std::to_string(i + 1) + " ";
@@ -987,14 +1063,14 @@ void drawLindsley(Drawing& d, const Plan& plan) {
                                               ? pairName + std::string(series.name) + " (line " +
                                                     std::to_string(row.lineNumber) + ")"
                                               : row.sample + " " + std::string(series.name);
-                d.doc.marker(f.at(*t), series.shape, d.colour.fillOf(i, series.fill),
-                             series.cssClass, title);
+                putMarker(d, f.at(*t), series.shape, d.colour.fillOf(i, series.fill),
+                          series.cssClass, title);
                 ++series.plotted;
             }
         }
         if (blank) ++d.tally.blankLines;
     }
-    d.doc.closeGroup();
+    endMarkers(d);
 }
 
 void drawQJdAe(Drawing& d) {
@@ -1038,7 +1114,14 @@ void drawAlIVAlVI(Drawing& d, const Plan& plan) {
     d.doc.openGroup("fields");
     d.doc.line(f.at(0, 0), f.at(0.4, 0.4), kBoundaryStroke);
     d.doc.closeGroup();
-    d.fieldNames = {{f.at(0.33, 0.36), "Al^{VI} = Al^{IV}", 11.0, false, kInk, "line-label"}};
+    keepLabelsInside(d, f);
+    d.fieldNames = {{f.at(0.33, 0.36),
+                     "Al^{VI} = Al^{IV}",
+                     11.0,
+                     false,
+                     kInk,
+                     "line-label",
+                     {f.at(0.33, 0.33), f.at(0.25, 0.25), f.at(0.2, 0.2), f.at(0.15, 0.15)}}};
     plotXYPoints(d, f);
 }
 
@@ -1055,11 +1138,18 @@ void drawIsobarFamily(Drawing& d, const CartesianFrame& f, VolumeBarometer barom
         const SvgPoint p = f.at(inside->first[0], inside->first[1]);
         const SvgPoint q = f.at(inside->second[0], inside->second[1]);
         d.doc.line(p, q, stroke);
-        // With two families the dashed one is labelled further along, clear of the other.
+        // With two families the dashed one is labelled further along, clear of the other;
+        // where markers or the frame are in the way, another place along the line.
         const double along = labelPrefix.empty() ? 0.12 : (stroke.dashed ? 0.62 : 0.25);
-        const SvgPoint label{p.x + along * (q.x - p.x), p.y + along * (q.y - p.y)};
-        d.fieldNames.push_back({label, std::string(labelPrefix) + fixedText(P, 0) + " kbar",
-                                kLineLabelFont, false, stroke.colour, "isobar-label"});
+        const auto atFraction = [&](double t) {
+            return SvgPoint{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        };
+        std::vector<SvgPoint> anchors{atFraction(along)};
+        for (const double t : {0.2, 0.35, 0.5, 0.65, 0.8, 0.1, 0.9})
+            anchors.push_back(atFraction(t));
+        d.fieldNames.push_back({atFraction(along),
+                                std::string(labelPrefix) + fixedText(P, 0) + " kbar",
+                                kLineLabelFont, false, stroke.colour, "isobar-label", anchors});
     }
     d.doc.closeGroup();
 }
@@ -1067,6 +1157,7 @@ void drawIsobarFamily(Drawing& d, const CartesianFrame& f, VolumeBarometer barom
 void drawVolumes(Drawing& d, const Plan& plan) {
     const CartesianFrame f = cartesianFrame(plan.x, plan.y, false);
     drawCartesianAxes(d.doc, f, true);
+    keepLabelsInside(d, f);
     const bool two = plan.isobars.dashed.has_value();
     if (plan.isobars.solid) {
         const std::string name(barometerName(*plan.isobars.solid));
@@ -1086,6 +1177,295 @@ void drawVolumes(Drawing& d, const Plan& plan) {
         d.legend.insert(d.legend.begin(), markers.begin(), markers.end());
     }
     plotXYPoints(d, f);
+}
+
+// ---------------------------------------------------------------- the P-T diagram
+
+std::string statusLine(const Drawing& d, bool columnsFound, bool volumes);
+
+// A tick step of 1, 2 or 5 times a power of ten giving at most `most` steps over `span`.
+double niceStep(double span, int most) {
+    if (!(span > 0.0) || !std::isfinite(span)) return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(span / most)));
+    for (const double base : {1.0, 2.0, 5.0, 10.0}) {
+        if (span / (base * power) <= most) return base * power;
+    }
+    return 10.0 * power;
+}
+
+// An axis over [lo, hi] from multiples of a nice step.
+Axis niceAxis(double lo, double hi, int most, std::string_view title) {
+    if (!(hi > lo)) {
+        lo -= 1.0;
+        hi += 1.0;
+    }
+    const double step = niceStep(hi - lo, most);
+    Axis a{std::floor(lo / step) * step, std::ceil(hi / step) * step, step, step >= 1.0 ? 0 : 1,
+           title};
+    if (a.max - a.min < step / 2.0) a.max = a.min + step;
+    return a;
+}
+
+// The categorical colours of the samples (after Okabe and Ito's palette for colour-blind
+// readers, without its yellow, which does not show on white).
+constexpr std::array<std::string_view, 7> kSampleColours{"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                                                         "#e69f00", "#56b4e9", "#555555"};
+
+struct PtPoint {
+    std::size_t row = 0;
+    int pairing = 0;  // JointMethod
+    double P = 0.0, T = 0.0;
+    Quantity eP, eT;     // the methods' published 1-sigma
+    Quantity sP, sT, r;  // the Monte Carlo's; blank without it
+    bool drawn() const { return sP.hasValue() && sT.hasValue(); }
+};
+
+constexpr std::array<std::string_view, kJointMethods> kPairingLabels{
+    "Cpx, Eqs. 32a + 32d", "Cpx, PNT00 + TNT00", "Cpx–Opx, Eqs. 38 + 36", "Cpx–Opx, Eqs. 39 + 37"};
+constexpr std::array<std::string_view, kJointMethods> kPairingSources{
+    "Putirka (2008) Eq. 32a with Eq. 32d (clinopyroxene)",
+    "Nimis and Taylor (2000) PNT00 with TNT00 (clinopyroxene)",
+    "Putirka (2008) Eq. 38 with Eq. 36 (Cpx–Opx pair)",
+    "Putirka (2008) Eq. 39 with Eq. 37 (Cpx–Opx pair)"};
+
+bool isPairMethod(int pairing) {
+    return pairing >= static_cast<int>(JointMethod::Pair38_36);
+}
+
+// The point of data row `row` for the chosen pairing; nullopt when it has no P and T.
+std::optional<PtPoint> ptPointOf(const Drawing& d, std::size_t row, PtPairing choice) {
+    const PlotDataRow& line = d.data.rows[row];
+    const auto field = [&](int pairing, int f) {
+        return valueAt(line, (*d.cols)[static_cast<std::size_t>(pairing * kPlotPairingFields + f)]);
+    };
+    const auto pointOf = [&](int pairing) -> std::optional<PtPoint> {
+        const Quantity P = field(pairing, 0);
+        const Quantity T = field(pairing, 1);
+        if (P.isBlank() || T.isBlank()) return std::nullopt;
+        return PtPoint{row,
+                       pairing,
+                       P.value(),
+                       T.value(),
+                       field(pairing, 2),
+                       field(pairing, 3),
+                       field(pairing, 4),
+                       field(pairing, 5),
+                       field(pairing, 6)};
+    };
+    switch (choice) {
+        case PtPairing::Recommended:
+            if (auto p = pointOf(static_cast<int>(JointMethod::Pair39_37))) return p;
+            return pointOf(static_cast<int>(JointMethod::Cpx32a32d));
+        case PtPairing::Cpx32a32d:
+            return pointOf(static_cast<int>(JointMethod::Cpx32a32d));
+        case PtPairing::CpxNT00:
+            return pointOf(static_cast<int>(JointMethod::CpxNT00));
+        case PtPairing::Pair38_36:
+            return pointOf(static_cast<int>(JointMethod::Pair38_36));
+        case PtPairing::Pair39_37:
+            return pointOf(static_cast<int>(JointMethod::Pair39_37));
+    }
+    return std::nullopt;
+}
+
+// How far a point's error reaches along P and T: the 1-sigma ellipse's bounding box is
+// exactly one standard deviation each way.
+std::pair<double, double> errorReach(const PtPoint& p) {
+    if (p.drawn()) return {p.sP.value(), p.sT.value()};
+    return {p.eP.hasValue() ? p.eP.value() : 0.0, p.eT.hasValue() ? p.eT.value() : 0.0};
+}
+
+// The depth axis on the right of the frame, read against the pressure axis.
+void drawDepthAxis(SvgDocument& doc, const CartesianFrame& f, double density) {
+    const double pLow = std::min(f.y.min, f.y.max);
+    const double pHigh = std::max(f.y.min, f.y.max);
+    const double hLow = depthOfPressure(pLow, density);
+    const double hHigh = depthOfPressure(pHigh, density);
+    const double step = niceStep(hHigh - hLow, 8);
+    const double right = f.left + f.width;
+    doc.openGroup("depth-axis");
+    const SvgTextStyle tick{kTickFont, TextAnchor::Start, false, false, kInk, 0.0};
+    for (double h = std::ceil(hLow / step - 1e-9) * step; h <= hHigh + 1e-9 * step; h += step) {
+        const double py = f.at(f.x.min, pressureOfDepth(h, density)).y;
+        doc.line({right, py}, {right + 5.0, py}, kTickStroke);
+        doc.text({right + 8.0, py + 4.0}, fixedText(h, step >= 1.0 ? 0 : 1), tick);
+    }
+    doc.text({right + 46.0, f.top + f.height / 2.0},
+             "Depth (km) at ρ = " + fixedText(density, 2) + " g/cm³",
+             {kAxisFont, TextAnchor::Middle, true, false, kInk, 90.0}, "axis-title");
+    doc.closeGroup();
+}
+
+std::vector<std::string> drawPressureTemperature(Drawing& d, const PressureTemperatureView& view) {
+    std::vector<PtPoint> points;
+    int unsolved = 0;
+    if (d.cols != nullptr) {
+        for (std::size_t r = 0; r < d.data.rows.size(); ++r) {
+            if (auto p = ptPointOf(d, r, view.pairing))
+                points.push_back(*p);
+            else
+                ++unsolved;
+        }
+    }
+    // Axes over the points and their errors; P from the surface down.
+    Axis x{600, 1400, 100, 0, "T (°C)"};
+    Axis y{0, 20, 5, 0, "P (kbar)"};
+    if (!points.empty()) {
+        double tLow = points[0].T, tHigh = points[0].T, pHigh = 0.0, pLow = 0.0;
+        for (const PtPoint& p : points) {
+            const auto [reachP, reachT] = errorReach(p);
+            tLow = std::min(tLow, p.T - reachT);
+            tHigh = std::max(tHigh, p.T + reachT);
+            pLow = std::min(pLow, p.P - reachP);
+            pHigh = std::max(pHigh, p.P + reachP);
+        }
+        x = niceAxis(tLow, tHigh, 8, x.title);
+        y = niceAxis(pLow, pHigh, 8, y.title);
+    }
+    // P grows downwards, as depth does: the axis runs from its greatest value at the bottom
+    // to its least at the top, by a negative step.
+    std::swap(y.min, y.max);
+    y.step = -y.step;
+    CartesianFrame f = cartesianFrame(x, y, false);
+    f.width -= 50.0;  // room for the depth axis
+    drawCartesianAxes(d.doc, f, true);
+    drawDepthAxis(d.doc, f, view.crustDensity);
+
+    std::vector<std::string> sampleNames;  // in order of first appearance
+    const auto sampleColour = [&](const std::string& name) {
+        auto it = std::find(sampleNames.begin(), sampleNames.end(), name);
+        if (it == sampleNames.end()) it = sampleNames.insert(sampleNames.end(), name);
+        return std::string(kSampleColours[static_cast<std::size_t>(it - sampleNames.begin()) %
+                                          kSampleColours.size()]);
+    };
+    const auto fillOf = [&](const PtPoint& p) {
+        if (d.colour.active()) return d.colour.fillOf(p.row, kFirstSeries);
+        return sampleColour(d.data.rows[p.row].sample);
+    };
+    const auto inside = [&](double T, double P) {
+        return T >= f.x.min && T <= f.x.max && P >= f.y.max && P <= f.y.min;
+    };
+
+    int outside = 0, ellipses = 0, bars = 0, pairPoints = 0;
+    std::vector<const PtPoint*> shown;
+    for (const PtPoint& p : points) {
+        if (inside(p.T, p.P))
+            shown.push_back(&p);
+        else
+            ++outside;
+    }
+    const int outlinePoints = shown.size() > 2000 ? 24 : 48;
+    // Thinner error lines under many points, so that the points stay apart.
+    const double errorWidth = shown.size() > 300 ? 0.5 : 0.9;
+    d.doc.openGroup("error-ellipses");
+    for (const PtPoint* p : shown) {
+        if (!p->drawn()) continue;
+        const std::string colour = fillOf(*p);
+        const ErrorEllipse e =
+            errorEllipse(p->sT.value(), p->sP.value(), p->r.hasValue() ? p->r.value() : 0.0);
+        std::vector<SvgPoint> outline;
+        for (const EllipsePoint& q : ellipseOutline(p->T, p->P, e, outlinePoints))
+            outline.push_back(f.at(q.x, q.y));
+        d.doc.polygon(outline, {colour, errorWidth, false}, "none");
+        ++ellipses;
+    }
+    d.doc.closeGroup();
+    d.doc.openGroup("error-bars");
+    for (const PtPoint* p : shown) {
+        if (p->drawn()) continue;
+        const std::string colour = fillOf(*p);
+        const SvgStroke bar{colour, errorWidth, false};
+        bool any = false;
+        if (p->eT.hasValue()) {
+            d.doc.line(f.at(p->T - p->eT.value(), p->P), f.at(p->T + p->eT.value(), p->P), bar);
+            any = true;
+        }
+        if (p->eP.hasValue()) {
+            d.doc.line(f.at(p->T, p->P - p->eP.value()), f.at(p->T, p->P + p->eP.value()), bar);
+            any = true;
+        }
+        if (any) ++bars;
+    }
+    d.doc.closeGroup();
+
+    d.doc.setMarkerStyle(markerStyleFor(static_cast<int>(shown.size())));
+    beginMarkers(d);
+    for (const PtPoint* p : shown) {
+        const bool pair = isPairMethod(p->pairing);
+        if (pair) ++pairPoints;
+        const std::string title =
+            markerTitle(d.data.rows[p->row], "") + ": P " + fixedText(p->P, 1) + " kbar, T " +
+            fixedText(p->T, 0) + " °C (" +
+            std::string(kPairingLabels[static_cast<std::size_t>(p->pairing)]) + ")";
+        putMarker(d, f.at(p->T, p->P),
+                  pair ? SvgDocument::Shape::Square : SvgDocument::Shape::Circle, fillOf(*p),
+                  pair ? "marker cpx-opx" : "marker cpx", title);
+    }
+    endMarkers(d);
+    const int plotted = static_cast<int>(shown.size());
+
+    // The legend: the two shapes when both pairings appear, and the samples when few.
+    d.series.clear();
+    const bool bothShapes = pairPoints > 0 && pairPoints < plotted;
+    if (bothShapes) {
+        d.series.push_back({SvgDocument::Shape::Square, kMuted, "marker", kPairingLabels[3], 0});
+        d.series.push_back({SvgDocument::Shape::Circle, kMuted, "marker", kPairingLabels[0], 0});
+    }
+    if (!d.colour.active() && sampleNames.size() <= 4) {
+        for (std::size_t i = 0; i < sampleNames.size(); ++i)
+            d.series.push_back({SvgDocument::Shape::Circle, kSampleColours[i], "marker",
+                                sampleNames[i].empty() ? "(no name)" : sampleNames[i], 0});
+    }
+    for (const Series& s : d.series) d.legend.push_back({std::string(s.name), &s, {}});
+
+    // The caption: what is drawn, then what became of the lines.
+    std::string note = "Each row's P and T solved together: ";
+    if (view.pairing == PtPairing::Recommended) {
+        note += std::string(kPairingSources[3]) + " where it gave both, else " +
+                std::string(kPairingSources[0]) + "; squares Cpx–Opx, circles Cpx alone.";
+    } else {
+        // The choices after Recommended follow the pairings' order.
+        note += std::string(kPairingSources[static_cast<std::size_t>(view.pairing) - 1]) + ".";
+    }
+    if (ellipses > 0)
+        note +=
+            " Ellipses: 1σ of the Monte Carlo of the analysis, from the standard deviations "
+            "and correlation of P and T over the draws (39 % of a two-dimensional normal "
+            "spread lies inside).";
+    if (bars > 0 || ellipses == 0)
+        note +=
+            " Bars: ±1σ, the methods' published errors (without the Monte Carlo of the "
+            "analysis; run it for ellipses).";
+    note += " Depth for a crust of ρ = " + fixedText(view.crustDensity, 2) +
+            " g/cm³ and g = 9.81 m/s² (h = P/ρg: 1 kbar = " +
+            fixedText(depthOfPressure(1.0, view.crustDensity), 2) +
+            " km); the default, 2.7 g/cm³, is the round figure of the standard Bouguer "
+            "density, 2.67 g/cm³ (Hinze 2003).";
+
+    std::string status;
+    if (d.cols == nullptr || d.data.rows.empty()) {
+        status = statusLine(d, d.cols != nullptr, false);
+    } else {
+        status = d.data.fileName + ": " + counted(plotted, "sample", "samples") + " plotted";
+        if (bothShapes)
+            status += " (" + std::to_string(pairPoints) + " Cpx–Opx, " +
+                      std::to_string(plotted - pairPoints) + " Cpx)";
+        if (unsolved > 0)
+            status +=
+                "; " + counted(unsolved, "line", "lines") + " without P and T of this pairing";
+        if (outside > 0) status += "; " + counted(outside, "point", "points") + " beyond the axes";
+        if (d.data.skippedLines > 0)
+            status += "; " + counted(d.data.skippedLines, "unreadable line", "unreadable lines") +
+                      " skipped";
+        if (d.colour.active())
+            status += "; coloured by " + d.colour.column + " (grey: no value)";
+        else
+            status += "; coloured by sample (" +
+                      counted(static_cast<int>(sampleNames.size()), "sample name", "sample names") +
+                      ")";
+        status += ".";
+    }
+    return {note, status};
 }
 
 // The value headings each diagram reads, in the order its drawing uses them: (y, x)
@@ -1108,6 +1488,14 @@ std::vector<std::string_view> neededHeadings(int index, Kind kind) {
             return {"Ti", "Na", "AlIV"};
         case Kind::Volumes:
             break;
+        case Kind::PT: {
+            static const std::vector<std::string> headings = [] {
+                std::vector<std::string> h = plotPairingHeadings();
+                h.erase(h.begin());  // the sample
+                return h;
+            }();
+            return {headings.begin(), headings.end()};
+        }
     }
     if (index == 16) return {"VM1CorrMA", "VcellCorrMA", "VM1CorrTH", "VcellCorrTH"};
     return {"VM1", "Vcell"};
@@ -1185,7 +1573,9 @@ std::string statusLine(const Drawing& d, bool columnsFound, bool volumes) {
 
 }  // namespace
 
-std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouring* colouring) {
+std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouring* colouring,
+                           const DiagramDrawOptions* options) {
+    const DiagramDrawOptions drawn = options ? *options : DiagramDrawOptions{};
     if (index < 0 || index >= kDiagramCount) return {};
     const DiagramEntry& entry = kDiagramCatalogue[static_cast<std::size_t>(index)];
     const std::string_view title = diagramTitle(entry);
@@ -1197,7 +1587,7 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
     const Plan plan = planOf(index);
 
     SvgDocument doc(kDiagramWidth, kDiagramHeight, plainTitle);
-    drawTitle(doc, plainTitle);
+    if (drawn.title) drawTitle(doc, plainTitle);
 
     const auto cols = columnsFor(data, neededHeadings(index, plan.kind));
     const bool plottable = data.found && cols.has_value() && !data.rows.empty();
@@ -1210,6 +1600,7 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
               {},
               colourScaleFor(plottable ? colouring : nullptr)};
 
+    std::vector<std::string> caption;
     switch (plan.kind) {
         case Kind::QJ:
             drawQJ(d, plan);
@@ -1235,8 +1626,12 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
         case Kind::Volumes:
             drawVolumes(d, plan);
             break;
+        case Kind::PT:
+            caption = drawPressureTemperature(d, drawn.pt);
+            break;
     }
-    drawFieldNames(doc, d.fieldNames);
+    drawFieldNames(doc, d.fieldNames, d.obstacles);
+    doc.raw(d.markers);
     drawLegend(doc, d.legend);
     drawColourBar(doc, d.colour);
     std::string note(plan.note);
@@ -1246,7 +1641,13 @@ std::string drawDiagramSvg(int index, const PlotData& data, const DiagramColouri
                                                  : fixedText(plan.pressure, 0) + " kbar") +
                            ". ");
     }
-    drawCaption(doc, {note, statusLine(d, cols.has_value(), plan.kind == Kind::Volumes)});
+    if (caption.empty())
+        caption = {note, statusLine(d, cols.has_value(), plan.kind == Kind::Volumes)};
+    if (drawn.caption) {
+        drawCaption(doc, caption);
+    } else {
+        doc.setHeight(kCaptionTop - 10.0);  // the axis titles end the drawing
+    }
     return doc.finish();
 }
 

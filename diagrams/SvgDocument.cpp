@@ -71,7 +71,9 @@ void SvgDocument::rect(double x, double y, double w, double h, SvgStroke stroke,
 }
 
 void SvgDocument::line(SvgPoint a, SvgPoint b, SvgStroke stroke) {
-    append("<line x1=\"");
+    // fill="none": a renderer that fills a line's empty inside (cairo's PDF writes fill and
+    // stroke together) leaves a black hairline under it in some PDF viewers (Ghostscript).
+    append("<line fill=\"none\" x1=\"");
     appendNumber(a.x);
     append("\" y1=\"");
     appendNumber(a.y);
@@ -226,6 +228,13 @@ void SvgDocument::marker(SvgPoint at, Shape shape, std::string_view fill, std::s
     append("</title></");
     append(shape == Shape::Circle ? "circle" : shape == Shape::Square ? "rect" : "polygon");
     append(">\n");
+}
+
+std::string SvgDocument::cut(std::size_t mark) {
+    if (mark >= out_.size()) return {};
+    std::string taken = out_.substr(mark);
+    out_.resize(mark);
+    return taken;
 }
 
 std::string SvgDocument::finish() {

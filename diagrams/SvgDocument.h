@@ -77,6 +77,12 @@ class SvgDocument {
     void marker(SvgPoint at, Shape shape, std::string_view fill, std::string_view cssClass,
                 std::string_view title);
 
+    // Where the next element goes; `cut` takes the elements written since `mark` out of the
+    // document (to be written again later with `raw`, over what comes in between).
+    std::size_t mark() const { return out_.size(); }
+    std::string cut(std::size_t mark);
+    void raw(std::string_view elements) { out_.append(elements); }
+
     std::string finish();
 
   private:

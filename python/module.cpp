@@ -701,8 +701,20 @@ struct ScratchFolder {
 // The diagram drawn from the rows of a table of analyses (the input columns of a results
 // frame), through the run's own data files, coloured by a result column when asked.
 std::string diagramSvg(const py::list& columns, const std::vector<std::string>& marks,
-                       const std::string& name, const std::string& colourBy) {
+                       const std::string& name, const std::string& colourBy, int draws,
+                       std::uint64_t seed, const std::string& ptPairing, double crustDensity,
+                       bool title, bool caption) {
     const int index = diagramIndex(name);
+    DiagramDrawOptions drawOptions;
+    const std::optional<PtPairing> pairing = ptPairingFromName(ptPairing);
+    if (!pairing)
+        throw std::invalid_argument("pt_pairing: '" + ptPairing +
+                                    "' is none of recommended, 32a32d, NT00, 38_36, 39_37");
+    if (!(crustDensity >= kLowestCrustDensity && crustDensity <= kHighestCrustDensity))
+        throw std::invalid_argument("crust_density must lie between 1 and 5 g/cm3");
+    drawOptions.pt = {*pairing, crustDensity};
+    drawOptions.title = title;
+    drawOptions.caption = caption;
     std::optional<std::size_t> colourColumn;
     if (!colourBy.empty()) {
         colourColumn = findResultColumn(colourBy);
@@ -717,12 +729,17 @@ std::string diagramSvg(const py::list& columns, const std::vector<std::string>& 
     RunRequest request;
     request.marks = marks;
     request.values = false;
+    // The Monte Carlo only where it is drawn: the P-T diagram's ellipses.
+    if (index == kPressureTemperatureDiagram) {
+        request.draws = draws;
+        request.seed = seed;
+    }
     RunOutcome run =
         runRows(*table, request, "the results", &plotData, colour ? &*colour : nullptr, true);
     if (!run.report.dataFileErrors.empty())
         throw std::runtime_error(run.report.dataFileErrors.front());
     py::gil_scoped_release free;
-    return renderDiagram(index, scratch.path, colour ? &colour->source() : nullptr);
+    return renderDiagram(index, scratch.path, colour ? &colour->source() : nullptr, &drawOptions);
 }
 
 py::bytes exportSvg(const std::string& svg, const std::string& format, double dpi) {

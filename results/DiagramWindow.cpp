@@ -276,6 +276,21 @@ void DiagramWindow::buildMenus() {
         colourBy(column < 0 ? std::nullopt : std::optional<std::size_t>(std::size_t(column)));
     });
     tools->addWidget(colourChooser_);
+    // A figure for a paper often takes its title and caption from the text around it.
+    file->addSeparator();
+    const auto toggle = [this, file](const char* name, const QString& text,
+                                     void (DiagramWindow::*slot)(bool)) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this, slot);
+        file->addAction(action);
+        return action;
+    };
+    titleAction_ = toggle("actShowTitle", QStringLiteral("Show &Title"), &DiagramWindow::showTitle);
+    captionAction_ =
+        toggle("actShowCaption", QStringLiteral("Show &Caption"), &DiagramWindow::showCaption);
     file->addSeparator();
     auto* close = new QAction(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("actClose"));
@@ -304,13 +319,33 @@ void DiagramWindow::colourBy(std::optional<std::size_t> column) {
     refresh();
 }
 
+void DiagramWindow::showTitle(bool on) {
+    // The menu item's toggle comes back here.
+    if (titleAction_->isChecked() != on) {
+        titleAction_->setChecked(on);
+        return;
+    }
+    drawOptions_.title = on;
+    refresh();
+}
+
+void DiagramWindow::showCaption(bool on) {
+    // The menu item's toggle comes back here.
+    if (captionAction_->isChecked() != on) {
+        captionAction_->setChecked(on);
+        return;
+    }
+    drawOptions_.caption = on;
+    refresh();
+}
+
 void DiagramWindow::refresh() {
     const DiagramEntry& entry = entryAt(index_);
     std::optional<ColourSource> colour;
     if (colourColumn_ && colourRows_) colour = colourRows_(*colourColumn_);
     const std::string text =
         renderDiagram(index_, std::filesystem::path(QFile::encodeName(dataFolder_).toStdString()),
-                      colour ? &*colour : nullptr);
+                      colour ? &*colour : nullptr, &drawOptions_);
     svg_ = QByteArray(text.data(), qsizetype(text.size()));
     renderer_->load(svg_);
     view_->setSvg(svg_);

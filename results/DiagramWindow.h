@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "diagrams/DiagramColouring.h"
+#include "diagrams/DiagramSvg.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPrinter;
@@ -48,7 +50,7 @@ using ColourRows = std::function<ColourSource(std::size_t column)>;
 class DiagramWindow final : public QMainWindow {
     Q_OBJECT
   public:
-    // Draws diagram `catalogueIndex` (0 to 17) from the data files in `dataFolder`.
+    // Draws diagram `catalogueIndex` (of kDiagramCatalogue) from the data files in `dataFolder`.
     DiagramWindow(int catalogueIndex, QString dataFolder, FileDialog& dialog, MessageBox& messages,
                   QWidget* parent = nullptr);
     ~DiagramWindow() override;
@@ -65,6 +67,11 @@ class DiagramWindow final : public QMainWindow {
     void colourBy(std::optional<std::size_t> column);
     std::optional<std::size_t> colourColumn() const { return colourColumn_; }
     QComboBox* colourChooser() const { return colourChooser_; }
+    // Whether the drawing (shown, saved and printed) carries its title and its caption;
+    // both by default. Each redraws.
+    void showTitle(bool on);
+    void showCaption(bool on);
+    const DiagramDrawOptions& drawOptions() const { return drawOptions_; }
     // The drawing's size in pixels at 100 %.
     QSize drawingSize() const;
     // Where the drawing sits in the window now, in the view's coordinates.
@@ -106,6 +113,9 @@ class DiagramWindow final : public QMainWindow {
     ColourRows colourRows_;
     std::optional<std::size_t> colourColumn_;
     double pngDpi_ = 300.0;
+    DiagramDrawOptions drawOptions_;
+    QAction* titleAction_ = nullptr;
+    QAction* captionAction_ = nullptr;
 };
 
 // The diagram's window under `owner`: the one already open, redrawn from `dataFolder`, or

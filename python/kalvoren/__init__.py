@@ -381,7 +381,7 @@ def calculate(data: Data, marks: Union[str, Iterable[str]] = (), uncertainty: An
 
 
 def diagram_names() -> pd.DataFrame:
-    """The eighteen diagrams :func:`diagram` draws: name (as ``kalvoren-calc --diagrams``
+    """The nineteen diagrams :func:`diagram` draws: name (as ``kalvoren-calc --diagrams``
     names their files) and caption."""
     return pd.DataFrame(_kalvoren.diagram_names(), columns=["name", "caption"])
 
@@ -428,12 +428,18 @@ class Diagram:
             raise
 
 
-def diagram(results: pd.DataFrame, name: str, colour_by: Optional[str] = None) -> Diagram:
-    """One of the eighteen diagrams (:func:`diagram_names`: ``QJ``, ``WOENFS1``,
-    ``QJDAE1``, ``AlIVAlVI``, ``WOENFS5kb``, ...) drawn from the rows of ``results`` (a
+def diagram(results: pd.DataFrame, name: str, colour_by: Optional[str] = None,
+            uncertainty: Any = None, pt_pairing: str = "recommended",
+            crust_density: float = 2.7, title: bool = True, caption: bool = True) -> Diagram:
+    """One of the nineteen diagrams (:func:`diagram_names`: ``QJ``, ``WOENFS1``,
+    ``QJDAE1``, ``AlIVAlVI``, ``WOENFS5kb``, ..., ``PT``) drawn from the rows of ``results`` (a
     frame from :func:`calculate`, filtered or not), as ``kalvoren-calc --diagrams`` draws
     it. ``colour_by`` colours the points by a result column (``TP08Eq32d_Cpx_C``), with a
-    colour bar; points without a value are grey."""
+    colour bar; points without a value are grey. The P-T diagram (``PT``) draws 1σ error
+    ellipses from the Monte Carlo that ``uncertainty`` asks for (as in :func:`calculate`;
+    without it, bars of the methods' published errors), the pairing ``pt_pairing``
+    (``recommended``, ``32a32d``, ``NT00``, ``38_36``, ``39_37``) and a depth axis for
+    ``crust_density`` g/cm³. ``title`` and ``caption`` False leave them out."""
     if not isinstance(results, pd.DataFrame):
         raise TypeError("results is a DataFrame from kalvoren.calculate")
     if not isinstance(name, str):
@@ -449,7 +455,10 @@ def diagram(results: pd.DataFrame, name: str, colour_by: Optional[str] = None) -
     inputs = inputs.loc[:, ~inputs.columns.duplicated()]
     columns, _ = _frame_columns(inputs)
     marks = results.attrs.get("marks", [])
-    svg = _kalvoren.diagram_svg(columns, list(marks), name, colour_by or "")
+    draws, seed = _uncertainty(uncertainty)
+    svg = _kalvoren.diagram_svg(columns, list(marks), name, colour_by or "", draws, seed,
+                                str(pt_pairing), float(crust_density), bool(title),
+                                bool(caption))
     return Diagram(name, svg)
 
 

@@ -51,7 +51,23 @@ def test_diagrams_save_as_svg_pdf_and_png(tmp_path):
         kalvoren.diagram(results, "QJ", colour_by="nonesuch")
     with pytest.raises(ValueError, match="input columns"):
         kalvoren.diagram(results[["Sample_Cpx"]], "QJ")
-    assert len(kalvoren.diagram_names()) == 18
+    assert len(kalvoren.diagram_names()) == 19
+
+
+def test_pt_diagram_with_ellipses_and_without_title_or_caption():
+    results = kalvoren.calculate(PUBLISHED / "cpx_kilauea2018_01.csv")
+    bars = kalvoren.diagram(results, "PT").svg
+    ellipses = kalvoren.diagram(results, "PT", uncertainty={"draws": 20, "seed": 5},
+                                crust_density=3.0).svg
+    assert '<g class="error-ellipses">\n</g>' in bars
+    assert '<g class="error-ellipses">\n<polygon' in ellipses
+    assert "3.00 g/cm³" in ellipses and "2.70 g/cm³" in bars
+    bare = kalvoren.diagram(results, "QJ", title=False, caption=False).svg
+    assert 'class="title"' not in bare and 'class="caption"' not in bare
+    with pytest.raises(ValueError, match="pt_pairing"):
+        kalvoren.diagram(results, "PT", pt_pairing="39+37")
+    with pytest.raises(ValueError, match="crust_density"):
+        kalvoren.diagram(results, "PT", crust_density=0.2)
 
 
 def test_methods_cite_every_method_and_name_its_column():

@@ -24,6 +24,7 @@ enum FileIndex {
     kVCELLVM1ANHYD,
     kVCELLVM1CORNIM99,
     kVCELLVM1NIM99,
+    kPT,
 };
 
 std::string sp(int n) {
@@ -93,6 +94,7 @@ TEST(PlotDataFileTest, NamesInCreationOrder) {
     EXPECT_EQ(kPlotDataFileNames[kVCELLVM1ANHYD], "VCELLVM1ANHYD.dat");
     EXPECT_EQ(kPlotDataFileNames[kVCELLVM1CORNIM99], "VCELLVM1CORNIM99.dat");
     EXPECT_EQ(kPlotDataFileNames[kVCELLVM1NIM99], "VCELLVM1NIM99.dat");
+    EXPECT_EQ(kPlotDataFileNames[kPT], "PT.dat");
 }
 
 TEST(PlotDataFileTest, HeadingLinesInZones) {
@@ -116,6 +118,36 @@ TEST(PlotDataFileTest, HeadingLinesInZones) {
                                                       "VcellCorrTH\r\n");
     EXPECT_EQ(plotDataHeading(-1), "");
     EXPECT_EQ(plotDataHeading(kPlotDataFileCount), "");
+}
+
+// PT.dat: the sample, then seven fields for each of the four pairings (P, T, the methods'
+// published 1-sigma, the Monte Carlo's SDs and correlation); a pairing without P and T
+// keeps its seven zones empty, and a row without any solved pairing gets no line.
+TEST(PlotDataFileTest, PressureTemperatureLine) {
+    const std::string heading = plotDataHeading(kPT);
+    EXPECT_EQ(heading.rfind("SampleNo" + sp(6) + "P_32a32d" + sp(6) + "T_32a32d" + sp(6) +
+                                "eP_32a32d" + sp(5) + "eT_32a32d" + sp(5) + "sP_32a32d" + sp(5) +
+                                "sT_32a32d" + sp(5) + "r_32a32d" + sp(6) + "P_NT00",
+                            0),
+              0u);
+    EXPECT_NE(heading.find("r_39_37\r\n"), std::string::npos);
+
+    RowResult r = augite();
+    EXPECT_TRUE(plotDataLines(r)[kPT].empty());  // nothing solved: no line
+    r.joint[JointMethod::Cpx32a32d] = {10.5, 1180.25, Settlement::Settled};
+    // A settled pairing whose T was blanked (below 0) is no point.
+    r.joint[JointMethod::CpxNT00] = {4.0, Quantity::blank(), Settlement::Settled};
+    // Without the Monte Carlo: P, T and the published errors of Eqs. 32a and 32d (Putirka
+    // 2008: 3.1 kbar, 58 degrees C); the other 3 pairings and the spreads blank.
+    const std::string noSpread =
+        "Aug-1" + sp(9) + " 10.5 " + sp(8) + " 1180.25 " + sp(5) + " 3.1 " + sp(9) + " 58 ";
+    EXPECT_EQ(plotDataLines(r)[kPT], noSpread + sp(10 + 14 * 2 + 14 * 21) + "\r\n");
+    r.spread.made = true;
+    r.spread.joint[0].P.sd = 1.5;
+    r.spread.joint[0].T.sd = 30.0;
+    r.spread.joint[0].correlation = -0.25;
+    EXPECT_EQ(plotDataLines(r)[kPT], noSpread + sp(10) + " 1.5 " + sp(9) + " 30 " + sp(10) +
+                                         "-0.25 " + sp(8 + 14 * 20) + "\r\n");
 }
 
 // Fields start at the first multiple of 14 after the end of the previous field; a field
@@ -361,9 +393,9 @@ TEST_F(PlotDataFilesTest, FilesThatCannotBeCreatedAreSkippedAndListed) {
     missing.close();
     EXPECT_FALSE(std::filesystem::exists(folder_ / "no"));
     ASSERT_EQ(missing.errors().size(), std::size_t{kPlotDataFileCount});
-    EXPECT_EQ(missing.errors().back(), "The diagram data file \"" +
-                                           (folder_ / "no/such/folder/VCELLVM1NIM99.dat").string() +
-                                           "\" cannot be created: No such file or directory.");
+    EXPECT_EQ(missing.errors()[kVCELLVM1NIM99],
+              "The diagram data file \"" + (folder_ / "no/such/folder/VCELLVM1NIM99.dat").string() +
+                  "\" cannot be created: No such file or directory.");
 }
 
 // A disk that fills during the run: /dev/full takes the place of the folder's files.

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "classification/PlotDataFile.h"
+#include "diagrams/DiagramCatalogue.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -417,13 +420,14 @@ TEST_F(BatchTool, AnOutputThatCannotBeWrittenExitsWithOne) {
     EXPECT_NE(o.err.find("r.tsv"), std::string::npos);
 }
 
-TEST_F(BatchTool, WritesTheElevenDataFiles) {
+TEST_F(BatchTool, WritesTheDataFiles) {
     spit(path("t.pyx"), pyxOf({diopsideLine(), kAugite}));
     const Outcome o = run("--plot-data " + path("plots").string() + " " + path("t.pyx").string());
     ASSERT_EQ(o.status, 0) << o.err;
-    for (const char* name : {"QJ.dat", "QJDAE.dat", "WOENFS.dat", "CAMGFEMN.dat", "ALIVALVI.dat",
-                             "TINAALIV.dat", "WOENFSLindsley.dat", "VCELLVM1.dat",
-                             "VCELLVM1ANHYD.dat", "VCELLVM1CORNIM99.dat", "VCELLVM1NIM99.dat"})
+    for (const char* name :
+         {"QJ.dat", "QJDAE.dat", "WOENFS.dat", "CAMGFEMN.dat", "ALIVALVI.dat", "TINAALIV.dat",
+          "WOENFSLindsley.dat", "VCELLVM1.dat", "VCELLVM1ANHYD.dat", "VCELLVM1CORNIM99.dat",
+          "VCELLVM1NIM99.dat", "PT.dat"})
         EXPECT_TRUE(fs::exists(path("plots") / name)) << name;
     EXPECT_EQ(slurp(path("plots") / "QJ.dat").substr(0, 8), "SampleNo");
 }
@@ -432,7 +436,7 @@ TEST_F(BatchTool, WritesTheElevenDataFiles) {
 
 namespace {
 
-TEST_F(BatchTool, DrawsTheEighteenDiagramsFromItsOwnDataFiles) {
+TEST_F(BatchTool, DrawsEveryDiagramFromItsOwnDataFiles) {
     spit(path("t.pyx"), pyxOf({diopsideLine(), kAugite}));
     const Outcome o = run("--plot-data " + path("d").string() + " --diagrams " +
                           path("d").string() + " " + path("t.pyx").string());
@@ -440,7 +444,8 @@ TEST_F(BatchTool, DrawsTheEighteenDiagramsFromItsOwnDataFiles) {
     int svgs = 0;
     for (const auto& entry : fs::directory_iterator(path("d")))
         if (entry.path().extension() == ".svg") ++svgs;
-    EXPECT_EQ(svgs, 18);
+    EXPECT_EQ(svgs, 19);
+    EXPECT_TRUE(fs::exists(path("d") / "PT.svg"));
     EXPECT_TRUE(fs::exists(path("d") / "QJ.svg"));
     EXPECT_NE(slurp(path("d") / "WOENFS1.svg").find("<title>Di 1</title>"), std::string::npos);
 
@@ -449,6 +454,52 @@ TEST_F(BatchTool, DrawsTheEighteenDiagramsFromItsOwnDataFiles) {
     ASSERT_EQ(alone.status, 0) << alone.err;
     EXPECT_TRUE(fs::exists(path("only") / "VCELLVM1NIM99.svg"));
     EXPECT_FALSE(fs::exists(path("only") / "QJ.dat"));
+}
+
+// The P-T diagram of --diagrams: bars of the methods' errors without the Monte Carlo,
+// ellipses with it; its pairing and density are options, checked before the run.
+TEST_F(BatchTool, PressureTemperatureDiagramWithItsOptions) {
+    spit(path("t.pyx"), pyxOf({diopsideLine(), kAugite}));
+    const auto countIn = [](const std::string& svg, const std::string& group) {
+        const std::size_t at = svg.find("<g class=\"" + group + "\">");
+        if (at == std::string::npos) return std::size_t{0};
+        const std::size_t end = svg.find("</g>", at);
+        std::size_t n = 0;
+        for (std::size_t p = svg.find("\n<", at); p < end; p = svg.find("\n<", p + 1)) ++n;
+        return n - 1;  // the closing tag's line
+    };
+    const Outcome plain = run("--diagrams " + path("a").string() + " " + path("t.pyx").string());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string bars = slurp(path("a") / "PT.svg");
+    EXPECT_EQ(countIn(bars, "error-ellipses"), 0u);
+    EXPECT_GT(countIn(bars, "error-bars"), 0u) << bars;
+    EXPECT_NE(bars.find("2.70 g/cm³"), std::string::npos);
+
+    const Outcome drawn = run("--mc 40 --seed 7 --crust-density 3 --diagrams " +
+                              path("b").string() + " " + path("t.pyx").string());
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const std::string ellipses = slurp(path("b") / "PT.svg");
+    EXPECT_GT(countIn(ellipses, "error-ellipses"), 0u) << ellipses;
+    EXPECT_NE(ellipses.find("3.00 g/cm³"), std::string::npos);
+
+    // --no-title and --no-caption leave them out of every diagram.
+    const Outcome bare = run("--no-title --no-caption --diagrams " + path("e").string() + " " +
+                             path("t.pyx").string());
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    for (const char* name : {"PT.svg", "QJ.svg"}) {
+        const std::string svg = slurp(path("e") / name);
+        EXPECT_EQ(svg.find("class=\"title\""), std::string::npos) << name;
+        EXPECT_EQ(svg.find("class=\"caption\""), std::string::npos) << name;
+        EXPECT_NE(svg.find("class=\"markers\""), std::string::npos) << name;
+    }
+
+    for (const std::string bad : {"--pt-pairing 39+37", "--crust-density 0.5"}) {
+        const Outcome o =
+            run(bad + " --diagrams " + path("c").string() + " " + path("t.pyx").string());
+        EXPECT_EQ(o.status, 2) << bad;
+        EXPECT_NE(o.err.find(bad.substr(0, bad.find(' '))), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(path("c"))) << bad;
+    }
 }
 
 }  // namespace
@@ -727,7 +778,9 @@ TEST_F(BatchTool, GivesTheSameFilesAndWordsForOneTwoAndEightJobs) {
             std::vector<std::string> names;
             for (const auto& entry : fs::directory_iterator(path(std::string("j1") + folder)))
                 names.push_back(entry.path().filename().string());
-            EXPECT_EQ(names.size(), folder == std::string("-data") ? 11u : 18u);
+            EXPECT_EQ(names.size(), folder == std::string("-data")
+                                        ? std::size_t{kalvoren::kPlotDataFileCount}
+                                        : std::size_t{kalvoren::kDiagramCount});
             for (const std::string& name : names)
                 EXPECT_EQ(slurp(path(jobs + std::string(folder)) / name),
                           slurp(path(std::string("j1") + folder) / name))

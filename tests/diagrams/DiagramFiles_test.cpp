@@ -22,9 +22,12 @@ std::string readAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(DiagramCatalogueTest, EighteenDiagramsInMenuOrder) {
+TEST(DiagramCatalogueTest, NineteenDiagramsInMenuOrder) {
     EXPECT_EQ(kDiagramCatalogue.front().templateName, "QJ.grf");
-    EXPECT_EQ(kDiagramCatalogue.back().templateName, "VCELLVM1NIM99.grf");
+    EXPECT_EQ(kDiagramCatalogue[17].templateName, "VCELLVM1NIM99.grf");
+    // The P-T diagram closes the Miscellaneous Plots, drawn from PT.dat.
+    EXPECT_EQ(kDiagramCatalogue.back().svgFile, "PT.svg");
+    EXPECT_EQ(kDiagramCatalogue[kPressureTemperatureDiagram].dataFile, "PT.dat");
     std::set<std::string_view> svgNames;
     std::set<std::string_view> dataFiles;
     int perSubmenu[3] = {0, 0, 0};
@@ -41,14 +44,15 @@ TEST(DiagramCatalogueTest, EighteenDiagramsInMenuOrder) {
         EXPECT_EQ(diagramIndexOfTemplate(e.templateName),
                   static_cast<int>(&e - kDiagramCatalogue.data()));
     }
-    EXPECT_EQ(svgNames.size(), 18u);
-    EXPECT_EQ(dataFiles, (std::set<std::string_view>{
-                             "QJ.dat", "QJDAE.dat", "WOENFS.dat", "CAMGFEMN.dat", "ALIVALVI.dat",
-                             "TINAALIV.dat", "WOENFSLindsley.dat", "VCELLVM1.dat",
-                             "VCELLVM1ANHYD.dat", "VCELLVM1CORNIM99.dat", "VCELLVM1NIM99.dat"}));
+    EXPECT_EQ(svgNames.size(), 19u);
+    EXPECT_EQ(dataFiles,
+              (std::set<std::string_view>{"QJ.dat", "QJDAE.dat", "WOENFS.dat", "CAMGFEMN.dat",
+                                          "ALIVALVI.dat", "TINAALIV.dat", "WOENFSLindsley.dat",
+                                          "VCELLVM1.dat", "VCELLVM1ANHYD.dat",
+                                          "VCELLVM1CORNIM99.dat", "VCELLVM1NIM99.dat", "PT.dat"}));
     EXPECT_EQ(perSubmenu[0], 6);
     EXPECT_EQ(perSubmenu[1], 4);
-    EXPECT_EQ(perSubmenu[2], 8);
+    EXPECT_EQ(perSubmenu[2], 9);
     EXPECT_EQ(kDiagramCatalogue[1].dataFile, "WOENFS.dat");
     EXPECT_EQ(kDiagramCatalogue[5].dataFile, "CAMGFEMN.dat");
     // The hydrous diagram plots the volumes its barometer takes, corrected to its pressure.
@@ -59,7 +63,7 @@ TEST(DiagramCatalogueTest, EighteenDiagramsInMenuOrder) {
               "Al(VI) - Al(IV) Diagram  (Aoki and Shiba 1973)");
 }
 
-TEST(DiagramFilesTest, WritesEighteenSvgFiles) {
+TEST(DiagramFilesTest, WritesEverySvgFile) {
     ScratchFolder data;
     data.write("QJ.dat", dataFile({"SampleNo", "J", "Q"},
                                   {{"Aug-1", "0.0500", "1.9000"}, {"Omph", "0.6000", "1.3000"}}));
@@ -68,7 +72,7 @@ TEST(DiagramFilesTest, WritesEighteenSvgFiles) {
 
     const DiagramWriteReport report = writeDiagrams(data.path(), out);
     EXPECT_TRUE(report.ok());
-    EXPECT_EQ(report.written, 18);
+    EXPECT_EQ(report.written, 19);
     EXPECT_EQ(report.withData, 1);  // only QJ.dat holds data lines
     for (int i = 0; i < kDiagramCount; ++i) {
         const DiagramEntry& e = kDiagramCatalogue[static_cast<std::size_t>(i)];
@@ -91,7 +95,7 @@ TEST(DiagramFilesTest, RenderMatchesTheDrawingOfTheFile) {
     const PlotData read = readPlotData(data.path() / "VCELLVM1.dat");
     for (const int i : {12, 13}) EXPECT_EQ(renderDiagram(i, data.path()), drawDiagramSvg(i, read));
     EXPECT_TRUE(renderDiagram(-1, data.path()).empty());
-    EXPECT_TRUE(renderDiagram(18, data.path()).empty());
+    EXPECT_TRUE(renderDiagram(kDiagramCount, data.path()).empty());
     // A missing folder is just missing data files.
     const std::string svg = renderDiagram(0, data.path() / "absent");
     EXPECT_NE(ParsedSvg(svg).texts("caption").find("no data: QJ.dat was not found"),
@@ -110,7 +114,7 @@ TEST(DiagramFilesTest, UnwritableOutputIsReported) {
     // One SVG name taken by a folder: that diagram fails, the others are written.
     std::filesystem::create_directories(data.path() / "out" / "QJ.svg" / "inside");
     const DiagramWriteReport partial = writeDiagrams(data.path(), data.path() / "out");
-    EXPECT_EQ(partial.written, 17);
+    EXPECT_EQ(partial.written, kDiagramCount - 1);
     ASSERT_EQ(partial.errors.size(), 1u);
     EXPECT_NE(partial.errors[0].find("QJ.svg"), std::string::npos) << partial.errors[0];
 }

@@ -69,6 +69,8 @@ TEST(DiagramLinesInSvgTest, EveryDiagramDrawsItsLinesAlsoWithoutData) {
         {15, "isobars", "line", 8},
         {16, "isobars", "line", 11},
         {17, "isobars", "line", 5},
+        // P 0 to 20 kbar is 0 to 75.5 km at 2.7 g/cm3: depth ticks every 10 km, 0 to 70.
+        {18, "depth-axis", "line", 8},
     };
     ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kDiagramCount));
     for (const Case& c : cases) {
@@ -193,9 +195,10 @@ TEST(DiagramMarkersTest, ManyPointsGetSmallerFainterMarkers) {
     EXPECT_LT(r(many), r(few) / 2.0);
     EXPECT_LT(opacity(many), 0.5);
     EXPECT_GE(r(many), 1.5);
-    // Field names come after the markers, over them, with their halo.
+    // Field names keep their halo against the lines, but come before the markers: the
+    // halo lies under the points and never hides one.
     const std::string svg = drawDiagramSvg(0, qjData(10));
-    EXPECT_LT(svg.find("class=\"markers\""), svg.find("class=\"field-names\""));
+    EXPECT_GT(svg.find("class=\"markers\""), svg.find("class=\"field-names\""));
     EXPECT_NE(svg.find("paint-order=\"stroke\""), std::string::npos);
 }
 

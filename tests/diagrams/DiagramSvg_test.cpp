@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classification/PlotDataFile.h"
 #include "diagrams/DiagramCatalogue.h"
 #include "tests/diagrams/DiagramTestData.h"
 
@@ -44,6 +45,7 @@ const std::map<std::string_view, std::vector<std::string>>& headings() {
         {"VCELLVM1ANHYD.dat", kVolumeHeading},
         {"VCELLVM1CORNIM99.dat", kCorNim99Heading},
         {"VCELLVM1NIM99.dat", kVolumeHeading},
+        {"PT.dat", plotPairingHeadings()},
     };
     return h;
 }
@@ -69,6 +71,11 @@ std::string typicalFile(std::string_view name) {
         if (name == "VCELLVM1ANHYD.dat") lines.push_back({sample, " 12.2 ", " 449 "});
         if (name == "VCELLVM1CORNIM99.dat") {
             lines.push_back({sample, " 12.3 ", " 450 ", " 12.1 ", " 448.5 "});
+        }
+        if (name == "PT.dat") {
+            std::vector<std::string> line{sample, " 8.5 ", " 1150 ", " 3.1 ", " 58 "};
+            line.resize(29);
+            lines.push_back(line);
         }
     }
     return dataFile(heading, lines);

@@ -283,6 +283,40 @@ TEST_F(DiagramMenuTest, SavesTheDrawingAsSvgAndPng) {
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.svg")}).size(), 1);
 }
 
+// The menu's Show Title and Show Caption leave them out of the drawing and of what is
+// saved; the points stay.
+TEST_F(DiagramMenuTest, SavesWithoutTitleOrCaption) {
+    writeQjData();
+    choose("mnuQJ");
+    DiagramWindow* w = window(0);
+    ASSERT_NE(w, nullptr);
+    const int fullHeight = w->drawingSize().height();
+    ASSERT_TRUE(w->svg().contains("class=\"title\""));
+    ASSERT_TRUE(w->svg().contains("class=\"caption\""));
+    trigger(w, "actShowTitle");
+    EXPECT_FALSE(w->svg().contains("class=\"title\""));
+    EXPECT_TRUE(w->svg().contains("class=\"caption\""));
+    trigger(w, "actShowCaption");
+    EXPECT_FALSE(w->svg().contains("class=\"caption\""));
+    EXPECT_LT(w->drawingSize().height(), fullHeight);
+
+    dialog.answers = {inFolder("bare.svg")};
+    trigger(w, "actSaveSvg");
+    QFile svg(inFolder("bare.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray written = svg.readAll();
+    EXPECT_FALSE(written.contains("class=\"title\""));
+    EXPECT_FALSE(written.contains("class=\"caption\""));
+    EXPECT_EQ(summarise(written).markerTitles.size(), 2);
+    // A refresh keeps the choice; ticking the items again brings them back.
+    trigger(w, "actRefresh");
+    EXPECT_FALSE(w->svg().contains("class=\"title\""));
+    trigger(w, "actShowTitle");
+    trigger(w, "actShowCaption");
+    EXPECT_TRUE(w->svg().contains("class=\"title\""));
+    EXPECT_EQ(w->drawingSize().height(), fullHeight);
+}
+
 TEST_F(DiagramMenuTest, SavesPdfAndPngAtTheChosenResolution) {
     writeQjData();
     choose("mnuQJ");

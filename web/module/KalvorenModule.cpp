@@ -211,7 +211,7 @@ EMSCRIPTEN_KEEPALIVE const char* kalvoren_headings() {
     return answer.c_str();
 }
 
-// The eighteen diagrams as JSON, in menu order: the submenu, the menu caption and the
+// The diagrams as JSON, in menu order: the submenu, the menu caption and the
 // file the batch tool writes.
 EMSCRIPTEN_KEEPALIVE const char* kalvoren_diagram_names() {
     answer = "[";

@@ -49,7 +49,7 @@ async function openPage() {
   const client = await page.createCDPSession();
   await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.goto(`${origin}/index.html`, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#diagram-choice').options.length === 18);
+  await page.waitForFunction(() => document.querySelector('#diagram-choice').options.length === 19);
   const requests = [];
   page.on('request', (r) => { if (!r.url().startsWith('blob:') && !r.url().startsWith('data:')) requests.push(r.url()); });
   return { page, downloads, requests };
