@@ -28,7 +28,9 @@ const OPTION_GROUPS = [
 const state = {
   file: null,          // { name, bytes } as chosen, kept to start a new worker
   preview: null,
-  headings: null,      // { names, grid }
+  headings: null,      // { names, grid, accuracy, checks }
+  sentences: new Map(),  // checks field -> its sentences, as the worker gave them
+  asked: new Set(),      // checks fields asked for and not yet answered
   diagrams: [],
   tsv: null, lineStarts: null, svg: {}, dataZip: null,
   rows: 0,
@@ -48,6 +50,7 @@ function startWorker() {
     event.preventDefault();
     workerStopped(`The calculation stopped: ${event.message || 'the browser ended it'}. The page goes on working; try a smaller table.`);
   };
+  state.asked.clear();  // what the stopped worker was asked is asked again
   worker.postMessage({ type: 'info' });
   if (state.file) worker.postMessage({ type: 'load', name: state.file.name, bytes: state.file.bytes.slice(0) });
 }
@@ -65,6 +68,13 @@ function received(m) {
       state.headings = m.headings;
       state.diagrams = m.diagrams;
       fillDiagramChoices();
+      break;
+    case 'sentences':
+      for (const [codes, text] of Object.entries(m.sentences)) {
+        state.sentences.set(codes, text);
+        state.asked.delete(codes);
+      }
+      if (state.tsv) drawTable(false);
       break;
     case 'preview':
       showPreview(m.preview);
@@ -255,11 +265,31 @@ function drawTable(fresh) {
   const count = Math.ceil(box.clientHeight / ROW_HEIGHT) + 10;
   const last = Math.min(state.rows, first + count);
   const head = document.createElement('thead');
-  head.append(row(headings(), 'th'));
+  const headRow = row(headings(), 'th');
+  // A method's heading gives its measured accuracy.
+  const accuracy = state.headings ? state.headings.accuracy : [];
+  headRow.childNodes.forEach((th, i) => { if (accuracy[i]) th.title = accuracy[i]; });
+  head.append(headRow);
   const body = document.createElement('tbody');
-  for (let i = first; i < last; i++) body.append(row(line(i + 1), 'td'));
+  const unknown = new Set();
+  for (let i = first; i < last; i++) {
+    const cells = line(i + 1);
+    const tr = row(cells, 'td');
+    // A row that failed a check is tinted, and gives the checks' sentences on hover.
+    const codes = state.headings ? cells[state.headings.checks] : '';
+    if (codes) {
+      tr.classList.add('failed');
+      if (state.sentences.has(codes)) tr.title = state.sentences.get(codes);
+      else if (!state.asked.has(codes)) unknown.add(codes);
+    }
+    body.append(tr);
+  }
   table.replaceChildren(head, body);
   table.style.transform = `translateY(${first * ROW_HEIGHT}px)`;
+  if (unknown.size) {
+    for (const codes of unknown) state.asked.add(codes);
+    worker.postMessage({ type: 'sentences', fields: [...unknown] });
+  }
 }
 
 function row(cells, tag) {

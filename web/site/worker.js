@@ -128,6 +128,16 @@ const handlers = {
       dataZip: dataZip.buffer, elapsed },
     [tsv.buffer, lineStarts.buffer, dataZip.buffer, ...Object.values(svg)]);
   },
+  // The sentences of checks fields as the page meets them in the rows it shows.
+  async sentences({ fields }) {
+    await ready;
+    const sentences = {};
+    for (const codes of fields) {
+      sentences[codes] = kalvoren.UTF8ToString(kalvoren.ccall('kalvoren_check_sentences', 'number',
+        ['string'], [codes]));
+    }
+    postMessage({ type: 'sentences', sentences });
+  },
   async download({ format }) {
     await ready;
     const output = `/out/results.${format}`;
