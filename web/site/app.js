@@ -35,6 +35,7 @@ const state = {
   tsv: null, lineStarts: null, svg: {}, dataZip: null,
   rows: 0,
   running: false,
+  partial: null,       // while the first rows of a run are shown: the results shown before it
 };
 let worker = null;
 
@@ -58,6 +59,7 @@ function startWorker() {
 function workerStopped(message) {
   worker.terminate();
   runFinished();
+  restoreShown();
   setStatus(message, true);
   startWorker();
 }
@@ -84,9 +86,16 @@ function received(m) {
       if (m.total > 0) $('progress').value = m.rows; else $('progress').removeAttribute('value');
       $('progress-text').textContent = `${m.rows.toLocaleString('en')} rows`;
       break;
+    case 'rows':
+      if (state.running) showFirstRows(m);
+      break;
     case 'calculated':
       runFinished();
       showResults(m);
+      break;
+    case 'dataZip':
+      state.dataZip = m.dataZip;
+      $('download-data-files').disabled = false;
       break;
     case 'file':
       save(new Blob([m.bytes]), `${baseName()}.${m.format}`);
@@ -211,21 +220,58 @@ function cancel() {
   if (!state.running) return;
   worker.terminate();
   runFinished();
+  restoreShown();
   setStatus('Cancelled: nothing was calculated.');
   startWorker();
+}
+
+// The first rows of a run, while it goes on: shown, but not yet downloadable.
+function showFirstRows(m) {
+  if (!state.partial) {
+    state.partial = { tsv: state.tsv, lineStarts: state.lineStarts, rows: state.rows,
+      hidden: $('results-panel').hidden };
+  }
+  state.tsv = new Uint8Array(m.tsv);
+  state.lineStarts = m.lineStarts;
+  state.rows = Math.max(0, m.lineStarts.length - 2);
+  setDownloads(false);
+  $('results-panel').hidden = false;
+  drawTable(true);
+}
+
+// A run that ends without results leaves the table as it was before it.
+function restoreShown() {
+  if (!state.partial) return;
+  const before = state.partial;
+  state.partial = null;
+  state.tsv = before.tsv;
+  state.lineStarts = before.lineStarts;
+  state.rows = before.rows;
+  $('results-panel').hidden = before.hidden;
+  setDownloads(true);
+  if (state.tsv) drawTable(true);
+}
+
+function setDownloads(enabled) {
+  for (const button of document.querySelectorAll('.downloads button')) button.disabled = !enabled;
 }
 
 function showResults(m) {
   const messages = m.messages.replace(/^kalvoren-calc: /gm, '');
   if (m.status !== 0) {
+    restoreShown();
     setStatus(messages, true);
     return;
   }
+  const shownFirst = state.partial !== null;
+  state.partial = null;
+  setDownloads(true);
+  state.dataZip = null;
+  $('download-data-files').disabled = true;  // until the worker has zipped them
   setStatus(messages);
   state.tsv = new Uint8Array(m.tsv);
   state.lineStarts = m.lineStarts;
   state.svg = m.svg;
-  state.dataZip = m.dataZip;
   state.rows = Math.max(0, m.lineStarts.length - 2);  // the heading line and the end mark
   $('progress').max = 1;
   $('progress').value = 1;
@@ -233,7 +279,7 @@ function showResults(m) {
   $('results-panel').hidden = false;
   $('diagrams-empty').hidden = true;
   fillColourChoices();
-  drawTable(true);
+  drawTable(!shownFirst);  // where the first rows were shown, the view stays where it is
   showDiagram();
 }
 
@@ -258,9 +304,9 @@ function drawTable(fresh) {
   if (fresh) {
     const names = line(0);
     sampleColumn = Math.max(0, names.findIndex((h) => /sample/i.test(h)));
-    $('results-spacer').style.height = `${(state.rows + 1) * ROW_HEIGHT}px`;
     box.scrollTop = 0;
   }
+  $('results-spacer').style.height = `${(state.rows + 1) * ROW_HEIGHT}px`;
   const first = Math.max(0, Math.floor(box.scrollTop / ROW_HEIGHT) - 5);
   const count = Math.ceil(box.clientHeight / ROW_HEIGHT) + 10;
   const last = Math.min(state.rows, first + count);

@@ -145,6 +145,21 @@ test('CSV and the diagrams\' SVG are the batch tool\'s; an option mark changes t
   const csv = await download(page, downloads, 'download-csv', '.csv');
   assert.ok(csv.equals(batch(file, path.join(scratch, 'marked.csv'), marks)));
 
+  // The data files, zipped once the run has ended: each the batch tool's.
+  const dataDir = path.join(scratch, 'data');
+  batch(file, path.join(scratch, 'unused.tsv'), marks, ['--plot-data', dataDir]);
+  await page.waitForFunction(() => !document.querySelector('#download-data-files').disabled);
+  const zip = path.join(scratch, 'data.zip');
+  fs.writeFileSync(zip, await download(page, downloads, 'download-data-files', '.zip'));
+  const unzipped = path.join(scratch, 'unzipped');
+  execFileSync('unzip', ['-q', '-o', '-d', unzipped, zip]);
+  const dataFiles = fs.readdirSync(dataDir).sort();
+  assert.equal(dataFiles.length, 11);
+  assert.deepEqual(fs.readdirSync(unzipped).sort(), dataFiles);
+  for (const name of dataFiles) {
+    assert.ok(fs.readFileSync(path.join(unzipped, name)).equals(fs.readFileSync(path.join(dataDir, name))), name);
+  }
+
   const svgDir = path.join(scratch, 'svg');
   batch(file, path.join(scratch, 'unused.tsv'), marks, ['--diagrams', svgDir]);
   await page.click('#diagrams');
@@ -224,10 +239,18 @@ test('Cancel stops a long run and the page calculates again', async () => {
   await choose(page, long);
   await page.click('#calculate');
   await page.waitForFunction(() => !document.querySelector('#cancel').disabled);
-  await new Promise((r) => setTimeout(r, 1000));
+  // The first rows show while the run goes on, not yet to be downloaded.
+  await page.waitForFunction(() => document.querySelectorAll('#results-table tbody tr').length > 0,
+    { timeout: 120000 });
+  assert.ok(!(await page.$eval('#cancel', (e) => e.disabled)), 'the run ended before its first rows showed');
+  assert.ok(await page.$eval('#download-tsv', (e) => e.disabled));
+  const firstSample = await page.$eval('#results-table tbody tr td.frozen', (e) => e.textContent);
+  assert.equal(firstSample, rows[0].split(',')[0]);
   await page.click('#cancel');
   assert.match(await page.$eval('#status', (e) => e.textContent), /Cancelled/);
   assert.ok(await page.$eval('#cancel', (e) => e.disabled));
+  // The page is as it was before the run: no results.
+  assert.ok(await page.$eval('#results-panel', (e) => e.hidden));
   const file = path.join(published, 'cpx_kilauea2018_01.csv');
   await choose(page, file);
   await calculate(page);

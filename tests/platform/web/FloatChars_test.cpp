@@ -50,7 +50,19 @@ std::vector<double> values() {
                           -51.98,
                           2269.0,
                           99.995,
-                          0.00049999};
+                          0.00049999,
+                          // Exact binary ties and carries of the rounded forms: printf
+                          // rounds half to even on the exact value.
+                          0.125,
+                          0.375,
+                          2.5,
+                          9.995,
+                          9.9996,
+                          0.0049999,
+                          99999.5,
+                          1.0000000000000002,
+                          123456789012345.5,
+                          1e-310};
     std::mt19937_64 random(20261213);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 12);
@@ -73,7 +85,7 @@ TEST(FloatChars, WritesTheLibrarysDigits) {
             EXPECT_EQ(text(floatchars::toChars(mine, mine + 512, x, format), mine),
                       text(std::to_chars(theirs, theirs + 512, x, format), theirs));
         }
-        for (const int precision : {0, 2, 4, 14}) {
+        for (const int precision : {0, 1, 2, 4, 14, 15}) {
             EXPECT_EQ(
                 text(floatchars::toChars(mine, mine + 512, x, std::chars_format::fixed, precision),
                      mine),
