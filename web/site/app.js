@@ -127,10 +127,19 @@ function save(blob, name) {
 
 function useFile(name, bytes) {
   state.file = { name, bytes };
+  clearResults();  // they belong to the file before; its downloads would run on this one
   $('preview').hidden = true;
   $('calculate').disabled = true;
   setStatus(`Reading ${name} ...`);
   worker.postMessage({ type: 'load', name, bytes: bytes.slice(0) });
+}
+
+function clearResults() {
+  Object.assign(state, { tsv: null, lineStarts: null, rows: 0, svg: {}, dataZip: null, partial: null,
+    shownOptions: null });
+  $('results-panel').hidden = true;
+  $('diagrams-empty').hidden = false;
+  $('diagram').replaceChildren();
 }
 
 async function chooseFile(file) {
@@ -207,7 +216,8 @@ function calculate() {
   $('progress').value = 0;
   $('progress-text').textContent = '';
   setStatus('Calculating ...');
-  worker.postMessage({ type: 'calculate', ...runOptions() });
+  state.runOptions = runOptions();
+  worker.postMessage({ type: 'calculate', ...state.runOptions });
 }
 
 function runFinished() {
@@ -269,6 +279,7 @@ function showResults(m) {
   state.dataZip = null;
   $('download-data-files').disabled = true;  // until the worker has zipped them
   setStatus(messages);
+  state.shownOptions = state.runOptions;  // the downloads are made with the options shown
   state.tsv = new Uint8Array(m.tsv);
   state.lineStarts = m.lineStarts;
   state.svg = m.svg;
@@ -418,8 +429,8 @@ function wire() {
   $('results').addEventListener('scroll', () => requestAnimationFrame(() => drawTable(false)));
   $('heading-mode').addEventListener('change', () => drawTable(false));
   $('download-tsv').addEventListener('click', () => save(new Blob([state.tsv]), `${baseName()}.tsv`));
-  $('download-csv').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'csv' }));
-  $('download-xlsx').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'xlsx' }));
+  $('download-csv').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'csv', options: state.shownOptions }));
+  $('download-xlsx').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'xlsx', options: state.shownOptions }));
   $('download-data-files').addEventListener('click', () => save(new Blob([state.dataZip]), `${baseName()}-data-files.zip`));
   $('diagram-choice').addEventListener('change', showDiagram);
   $('colour-by').addEventListener('change', () => { if (state.tsv) calculate(); });

@@ -160,11 +160,13 @@ const handlers = {
     }
     postMessage({ type: 'sentences', sentences });
   },
-  async download({ format }) {
+  // The results shown again as CSV or XLSX: the same file and options (a worker started
+  // after a Cancel has not run them itself).
+  async download({ format, options }) {
     await ready;
     firstRowsSent = true;
     const output = `/out/results.${format}`;
-    const { status, messages } = run(output, lastRun, false);
+    const { status, messages } = run(output, options || lastRun, false);
     if (status !== 0) {
       postMessage({ type: 'failed', message: messages });
       return;

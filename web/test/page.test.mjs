@@ -350,6 +350,8 @@ test('pasted rows and a dropped file give the batch tool\'s results', async () =
     }, text);
     await page.waitForFunction(() => /\S/.test(document.querySelector('#status').textContent) &&
       !/^Reading/.test(document.querySelector('#status').textContent));
+    // The results of the rows pasted before are gone with them.
+    assert.ok(await page.$eval('#results-panel', (e) => e.hidden), what);
     if (refused) {
       assert.match(await page.$eval('#status', (e) => e.textContent), refused, what);
       assert.ok(await page.$eval('#calculate', (e) => e.disabled), what);
