@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   librsvg2-dev libcairo2-dev fonts-dejavu-core
-  libzip-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev
+  libzip-dev libpugixml-dev libfreexl-dev libxlsxwriter-dev libdouble-conversion-dev
   libreoffice-calc-nogui
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-setuptools python3-pip
   python3-venv

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web build's tools and libraries. Emscripten, chromium and node come from Debian. The
-# C libraries the workbook code uses (zlib, libzip, pugixml, libxlsxwriter) come as Debian's
+# C libraries the workbook code uses (zlib, libzip, pugixml, libxlsxwriter), and
+# double-conversion for the number texts, come as Debian's
 # own source packages, built once with emscripten into $1/deps/prefix: the page runs the
 # same readers and writer as the desktop program, not a second copy in JavaScript.
 # Usage: web-deps.sh BUILD_WEB_DIR
@@ -29,7 +30,8 @@ fi
 # Node packages come with npm, which Debian ships beside its nodejs and NodeSource inside it.
 command -v npm >/dev/null || { [ "$(id -u)" -eq 0 ] && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm >/dev/null; }
 
-[ -f "$prefix/.complete" ] && exit 0
+# Built with every library below; an older prefix without the newest is built again.
+[ -f "$prefix/.complete" ] && [ -f "$prefix/lib/libdouble-conversion.a" ] && exit 0
 
 # Source packages need a deb-src line for the release this machine runs.
 if ! apt-get source --download-only --print-uris zlib >/dev/null 2>&1; then
@@ -60,9 +62,9 @@ fi
 rm -rf "$deps/build" "$prefix"
 mkdir -p "$deps/src" "$prefix"
 cd "$deps/src"
-if ! ls -d zlib-*/ pugixml-*/ libzip-*/ libxlsxwriter-*/ >/dev/null 2>&1; then
+if ! ls -d zlib-*/ pugixml-*/ libzip-*/ libxlsxwriter-*/ double-conversion-*/ >/dev/null 2>&1; then
   rm -rf ./*
-  apt-get source --download-only -qq zlib pugixml libzip libxlsxwriter 2>/dev/null
+  apt-get source --download-only -qq zlib pugixml libzip libxlsxwriter double-conversion 2>/dev/null
   for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >/dev/null; done
 fi
 
@@ -94,4 +96,8 @@ build "$(ls -d libzip-*/)" "${zlib[@]}" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DE
   -DBUILD_DOC=OFF
 build "$(ls -d libxlsxwriter-*/)" "${zlib[@]}" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
   -DUSE_SYSTEM_MINIZIP=OFF -DUSE_STANDARD_TMPFILE=ON
+# Shortest round-trip digits and correctly rounded reading for the floating-point
+# to_chars/from_chars stand-in (platform/web/FloatChars.cpp): musl's printf and strtod
+# work in software long double, slow in WebAssembly.
+build "$(ls -d double-conversion-*/)" -DBUILD_TESTING=OFF
 touch "$prefix/.complete"

@@ -2,7 +2,8 @@
 // second on the batch benchmark's mix of published analyses (62 % Cpx-Opx pairs) against
 // the native batch tool's --jobs 1 on the same rows and the same work (results, data files
 // and the eighteen diagrams); the time from choosing a 1,000-row workbook to its first
-// results; and the longest main-thread task while 100,000 rows are calculated.
+// rows shown (and to the end of its run); and the longest main-thread task while 100,000
+// rows are calculated.
 // Usage (after `make web` and `make build`): node bench/web/web_bench.mjs [ROWS]
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
@@ -13,7 +14,7 @@ import path from 'node:path';
 
 const repo = path.resolve(import.meta.dirname, '../..');
 const puppeteer = createRequire(path.join(repo, 'web/package.json'))('puppeteer-core');
-const site = path.join(repo, 'build-web/site');
+const site = process.env.KALVOREN_SITE || path.join(repo, 'build-web/site');
 const calc = path.join(repo, process.env.KALVOREN_CALC || 'build/cli/kalvoren-calc');
 const published = path.join(repo, 'tests/data/published');
 const rowsWanted = Number(process.argv[2] || 100000);
@@ -75,9 +76,12 @@ async function chooseAndCalculate(page, file) {
   await page.waitForFunction(() => /Ready/.test(document.querySelector('#status').textContent), { timeout: 600000 });
   await page.evaluate(() => { window.longest = 0; });
   await page.click('#calculate');
-  await page.waitForFunction(() => document.querySelectorAll('#results-table tbody tr').length > 0 &&
-    document.querySelector('#cancel').disabled, { timeout: 1800000, polling: 50 });
-  return Date.now() - started;
+  // The first rows show while the run goes on; then the whole run ends.
+  await page.waitForFunction(() => document.querySelectorAll('#results-table tbody tr').length > 0,
+    { timeout: 1800000, polling: 20 });
+  const first = Date.now() - started;
+  await page.waitForFunction(() => document.querySelector('#cancel').disabled, { timeout: 1800000, polling: 50 });
+  return { first, whole: Date.now() - started };
 }
 
 // 1. Rows per second, same rows and same work.
@@ -98,7 +102,8 @@ console.log(`rows: ${rowsWanted}`);
 console.log(`WebAssembly (the worker's run): ${seconds.toFixed(2)} s, ${Math.round(rowsWanted / seconds)} rows/s`);
 console.log(`native --jobs 1: ${(native / 1000).toFixed(2)} s, ${Math.round(rowsWanted / (native / 1000))} rows/s`);
 console.log(`ratio WebAssembly / native: ${(native / 1000 / seconds).toFixed(2)}`);
-console.log(`choose to first results, ${rowsWanted} rows: ${(wallPage / 1000).toFixed(2)} s`);
+console.log(`choose to first rows shown, ${rowsWanted} rows: ${(wallPage.first / 1000).toFixed(2)} s`);
+console.log(`choose to the end of the run, ${rowsWanted} rows: ${(wallPage.whole / 1000).toFixed(2)} s`);
 console.log(`longest main-thread task during the run: ${Math.round(longest)} ms`);
 
 // 2. A 1,000-row workbook, from choosing it to its first results.
@@ -106,8 +111,9 @@ const small = mix(1000);
 execFileSync('soffice', ['--headless', '--convert-to', 'xlsx', '--outdir', scratch, small],
   { stdio: 'ignore', env: { ...process.env, HOME: scratch } });
 const page2 = await open();
-const first = await chooseAndCalculate(page2, small.replace(/\.csv$/, '.xlsx'));
-console.log(`1,000-row workbook, choose to first results: ${first} ms`);
+const small2 = await chooseAndCalculate(page2, small.replace(/\.csv$/, '.xlsx'));
+console.log(`1,000-row workbook, choose to first rows shown: ${small2.first} ms`);
+console.log(`1,000-row workbook, choose to the end of the run: ${small2.whole} ms`);
 
 await browser.close();
 server.close();

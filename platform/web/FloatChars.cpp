@@ -1,11 +1,14 @@
 #include "platform/web/FloatChars.h"
 
+#include <double-conversion/double-conversion.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -20,31 +23,65 @@ std::to_chars_result copyOut(char* first, char* last, const char* text, std::siz
 }
 
 // The shortest significant digits that read back as `value` (finite, not zero, positive),
-// and the decimal exponent of the first digit.
+// and the decimal exponent of the first digit; of those, the nearest to the value.
+// double-conversion finds them with integer arithmetic: printf and strtod would work in
+// software long double, the slowest part of the web build's run.
 void shortestDigits(double value, std::string& digits, int& exponent) {
-    // A precision that reads back gives one more that does too (it is nearer): the
-    // shortest is found by halving 1..17, four or five rounds of printf and strtod.
-    char buf[40];
-    auto roundTrips = [&](int precision) {
-        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-        return std::strtod(buf, nullptr) == value;
-    };
-    int low = 1, high = 17;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (roundTrips(mid)) {
-            high = mid;
+    char buf[double_conversion::DoubleToStringConverter::kBase10MaximalLength + 1];
+    bool negative = false;
+    int length = 0;
+    int point = 0;
+    double_conversion::DoubleToStringConverter::DoubleToAscii(
+        value, double_conversion::DoubleToStringConverter::SHORTEST, 0, buf, sizeof buf, &negative,
+        &length, &point);
+    digits.assign(buf, static_cast<std::size_t>(length));
+    exponent = point - 1;
+}
+
+// The first `significant` digits of a value (positive, normal) rounded to nearest, as printf
+// rounds the exact binary value, found from the shortest digits (`digits` and `exponent` as
+// shortestDigits gives them, of a normal value); false where those cannot tell. A normal
+// double lies within a ninth of a unit in the 15th digit of its shortest digits, so up to 15
+// digits both round alike; and a midpoint between two roundings never lies strictly
+// between the value and its shortest digits (it would read back as the value, and be
+// shorter or nearer). Only a shortest that is itself the midpoint is a tie, which printf
+// settles on the exact value.
+bool roundedDigits(int significant, std::string& digits, int& exponent) {
+    if (significant < 1 || significant > 15) return false;
+    const auto keep = static_cast<std::size_t>(significant);
+    if (digits.size() <= keep) {
+        digits.append(keep - digits.size(), '0');
+        return true;
+    }
+    if (digits.size() == keep + 1 && digits[keep] == '5') return false;
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+        std::size_t i = keep;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
         } else {
-            low = mid + 1;
+            ++digits[i - 1];
         }
     }
-    roundTrips(low);
-    const char* e = std::strchr(buf, 'e');
-    digits.clear();
-    for (const char* p = buf; p < e; ++p)
-        if (*p != '.') digits.push_back(*p);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    exponent = std::atoi(e + 1);
+    return true;
+}
+
+// `digits` (the first at 10^exponent) written with `decimals` places, padded with zeros.
+std::string fixedPlaces(const std::string& digits, int exponent, int decimals) {
+    const auto at = [&](int place) {  // the digit at 10^place
+        const int i = exponent - place;
+        return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)]
+                                                             : '0';
+    };
+    std::string text;
+    for (int place = exponent > 0 ? exponent : 0; place >= 0; --place) text += at(place);
+    if (decimals > 0) text += '.';
+    for (int place = -1; place >= -decimals; --place) text += at(place);
+    return text;
 }
 
 std::string scientificText(const std::string& digits, int exponent) {
@@ -135,6 +172,30 @@ std::to_chars_result toChars(char* first, char* last, double value, std::chars_f
 std::to_chars_result toChars(char* first, char* last, double value, std::chars_format format,
                              int precision) {
     if (precision < 0) precision = 6;
+    if (std::isfinite(value) &&
+        (format == std::chars_format::fixed || format == std::chars_format::scientific)) {
+        const double magnitude = std::fabs(value);
+        std::string digits;
+        int exponent = 0;
+        if (magnitude >= std::numeric_limits<double>::min())
+            shortestDigits(magnitude, digits, exponent);
+        const int significant =
+            format == std::chars_format::fixed ? exponent + 1 + precision : precision + 1;
+        if (!digits.empty() && roundedDigits(significant, digits, exponent)) {
+            std::string text = value < 0 ? "-" : "";
+            if (format == std::chars_format::fixed) {
+                text += fixedPlaces(digits, exponent, precision);
+            } else {
+                text += digits[0];
+                if (precision > 0) text += '.';
+                text.append(digits, 1);
+                char e[16];
+                std::snprintf(e, sizeof e, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+                text += e;
+            }
+            return copyOut(first, last, text.data(), text.size());
+        }
+    }
     const char* conversion = format == std::chars_format::fixed        ? "%.*f"
                              : format == std::chars_format::scientific ? "%.*e"
                              : format == std::chars_format::hex        ? "%.*a"
@@ -193,10 +254,26 @@ std::from_chars_result fromChars(const char* first, const char* last, double& va
         }
     }
     const std::string text(first, q);
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), nullptr);
-    if (errno == ERANGE && (std::isinf(parsed) || parsed == 0))
-        return {q, std::errc::result_out_of_range};
+    // Digits, as double-conversion reads them (correctly rounded, as strtod); what it does
+    // not take (inf, nan, "5.") goes to strtod.
+    static const double_conversion::StringToDoubleConverter reader(
+        0, 0.0, std::numeric_limits<double>::quiet_NaN(), nullptr, nullptr);
+    int processed = 0;
+    double parsed = reader.StringToDouble(text.data(), static_cast<int>(text.size()), &processed);
+    bool outOfRange = false;
+    if (processed == static_cast<int>(text.size()) && !std::isnan(parsed)) {
+        bool nonZero = false;
+        for (const char c : text) {
+            if (c == 'e' || c == 'E') break;
+            nonZero = nonZero || (c >= '1' && c <= '9');
+        }
+        outOfRange = std::isinf(parsed) || (parsed == 0 && nonZero);
+    } else {
+        errno = 0;
+        parsed = std::strtod(text.c_str(), nullptr);
+        outOfRange = errno == ERANGE && (std::isinf(parsed) || parsed == 0);
+    }
+    if (outOfRange) return {q, std::errc::result_out_of_range};
     value = parsed;
     return {q, std::errc{}};
 }

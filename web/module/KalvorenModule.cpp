@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "classification/CheckRules.h"
+#include "classification/MethodAccuracy.h"
+#include "classification/RowChecks.h"
+#include "classification/Thermobarometers.h"
 #include "cli/BatchRun.h"
 #include "cli/ResultTable.h"
 #include "diagrams/DiagramCatalogue.h"
@@ -193,8 +197,11 @@ EMSCRIPTEN_KEEPALIVE const char* kalvoren_describe(const char* input, const char
     return answer.c_str();
 }
 
-// The result table's headings as JSON: {"names": [...], "grid": [...]}, as the batch tool
-// writes them with and without --grid-headings.
+// The result table's headings as JSON: {"names": [...], "grid": [...], "accuracy": [...],
+// "checks": N}. Names and grid are as the batch tool writes them without and with
+// --grid-headings; accuracy stands beside the names (the first column being input_row):
+// a method's measured accuracy, as the results screen's heading tooltip gives it, or "";
+// checks is the column of the failed checks' codes among the names.
 EMSCRIPTEN_KEEPALIVE const char* kalvoren_headings() {
     answer = "{";
     for (const auto style : {HeadingStyle::Names, HeadingStyle::Grid}) {
@@ -207,7 +214,24 @@ EMSCRIPTEN_KEEPALIVE const char* kalvoren_headings() {
         }
         answer += ']';
     }
-    answer += '}';
+    answer += ",\"accuracy\":[";
+    const std::vector<std::string_view> names = resultTableHeadings(HeadingStyle::Names);
+    std::size_t checks = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == kChecksColumnName) checks = i;
+        if (i) answer += ',';
+        const ThermobarometerInfo* t =
+            i == 0 ? nullptr : thermobarometerInColumn(static_cast<int>(i) - 1);
+        appendJsonString(answer, t ? "Measured: " + accuracyLine(t->id) : std::string());
+    }
+    answer += "],\"checks\":" + std::to_string(checks) + '}';
+    return answer.c_str();
+}
+
+// The sentences of the checks named in a checks field ("TOTAL_LOW;KD_FEMG"), one per line,
+// as the results screen's tooltip gives them.
+EMSCRIPTEN_KEEPALIVE const char* kalvoren_check_sentences(const char* codes) {
+    answer = checkSentencesFor(codes);
     return answer.c_str();
 }
 

@@ -28,11 +28,14 @@ const OPTION_GROUPS = [
 const state = {
   file: null,          // { name, bytes } as chosen, kept to start a new worker
   preview: null,
-  headings: null,      // { names, grid }
+  headings: null,      // { names, grid, accuracy, checks }
+  sentences: new Map(),  // checks field -> its sentences, as the worker gave them
+  asked: new Set(),      // checks fields asked for and not yet answered
   diagrams: [],
   tsv: null, lineStarts: null, svg: {}, dataZip: null,
   rows: 0,
   running: false,
+  partial: null,       // while the first rows of a run are shown: the results shown before it
 };
 let worker = null;
 
@@ -48,6 +51,7 @@ function startWorker() {
     event.preventDefault();
     workerStopped(`The calculation stopped: ${event.message || 'the browser ended it'}. The page goes on working; try a smaller table.`);
   };
+  state.asked.clear();  // what the stopped worker was asked is asked again
   worker.postMessage({ type: 'info' });
   if (state.file) worker.postMessage({ type: 'load', name: state.file.name, bytes: state.file.bytes.slice(0) });
 }
@@ -55,6 +59,7 @@ function startWorker() {
 function workerStopped(message) {
   worker.terminate();
   runFinished();
+  restoreShown();
   setStatus(message, true);
   startWorker();
 }
@@ -66,6 +71,13 @@ function received(m) {
       state.diagrams = m.diagrams;
       fillDiagramChoices();
       break;
+    case 'sentences':
+      for (const [codes, text] of Object.entries(m.sentences)) {
+        state.sentences.set(codes, text);
+        state.asked.delete(codes);
+      }
+      if (state.tsv) drawTable(false);
+      break;
     case 'preview':
       showPreview(m.preview);
       break;
@@ -74,9 +86,16 @@ function received(m) {
       if (m.total > 0) $('progress').value = m.rows; else $('progress').removeAttribute('value');
       $('progress-text').textContent = `${m.rows.toLocaleString('en')} rows`;
       break;
+    case 'rows':
+      if (state.running) showFirstRows(m);
+      break;
     case 'calculated':
       runFinished();
       showResults(m);
+      break;
+    case 'dataZip':
+      state.dataZip = m.dataZip;
+      $('download-data-files').disabled = false;
       break;
     case 'file':
       save(new Blob([m.bytes]), `${baseName()}.${m.format}`);
@@ -108,10 +127,19 @@ function save(blob, name) {
 
 function useFile(name, bytes) {
   state.file = { name, bytes };
+  clearResults();  // they belong to the file before; its downloads would run on this one
   $('preview').hidden = true;
   $('calculate').disabled = true;
   setStatus(`Reading ${name} ...`);
   worker.postMessage({ type: 'load', name, bytes: bytes.slice(0) });
+}
+
+function clearResults() {
+  Object.assign(state, { tsv: null, lineStarts: null, rows: 0, svg: {}, dataZip: null, partial: null,
+    shownOptions: null });
+  $('results-panel').hidden = true;
+  $('diagrams-empty').hidden = false;
+  $('diagram').replaceChildren();
 }
 
 async function chooseFile(file) {
@@ -188,7 +216,8 @@ function calculate() {
   $('progress').value = 0;
   $('progress-text').textContent = '';
   setStatus('Calculating ...');
-  worker.postMessage({ type: 'calculate', ...runOptions() });
+  state.runOptions = runOptions();
+  worker.postMessage({ type: 'calculate', ...state.runOptions });
 }
 
 function runFinished() {
@@ -201,21 +230,59 @@ function cancel() {
   if (!state.running) return;
   worker.terminate();
   runFinished();
+  restoreShown();
   setStatus('Cancelled: nothing was calculated.');
   startWorker();
+}
+
+// The first rows of a run, while it goes on: shown, but not yet downloadable.
+function showFirstRows(m) {
+  if (!state.partial) {
+    state.partial = { tsv: state.tsv, lineStarts: state.lineStarts, rows: state.rows,
+      hidden: $('results-panel').hidden };
+  }
+  state.tsv = new Uint8Array(m.tsv);
+  state.lineStarts = m.lineStarts;
+  state.rows = Math.max(0, m.lineStarts.length - 2);
+  setDownloads(false);
+  $('results-panel').hidden = false;
+  drawTable(true);
+}
+
+// A run that ends without results leaves the table as it was before it.
+function restoreShown() {
+  if (!state.partial) return;
+  const before = state.partial;
+  state.partial = null;
+  state.tsv = before.tsv;
+  state.lineStarts = before.lineStarts;
+  state.rows = before.rows;
+  $('results-panel').hidden = before.hidden;
+  setDownloads(true);
+  if (state.tsv) drawTable(true);
+}
+
+function setDownloads(enabled) {
+  for (const button of document.querySelectorAll('.downloads button')) button.disabled = !enabled;
 }
 
 function showResults(m) {
   const messages = m.messages.replace(/^kalvoren-calc: /gm, '');
   if (m.status !== 0) {
+    restoreShown();
     setStatus(messages, true);
     return;
   }
+  const shownFirst = state.partial !== null;
+  state.partial = null;
+  setDownloads(true);
+  state.dataZip = null;
+  $('download-data-files').disabled = true;  // until the worker has zipped them
   setStatus(messages);
+  state.shownOptions = state.runOptions;  // the downloads are made with the options shown
   state.tsv = new Uint8Array(m.tsv);
   state.lineStarts = m.lineStarts;
   state.svg = m.svg;
-  state.dataZip = m.dataZip;
   state.rows = Math.max(0, m.lineStarts.length - 2);  // the heading line and the end mark
   $('progress').max = 1;
   $('progress').value = 1;
@@ -223,7 +290,7 @@ function showResults(m) {
   $('results-panel').hidden = false;
   $('diagrams-empty').hidden = true;
   fillColourChoices();
-  drawTable(true);
+  drawTable(!shownFirst);  // where the first rows were shown, the view stays where it is
   showDiagram();
 }
 
@@ -248,18 +315,38 @@ function drawTable(fresh) {
   if (fresh) {
     const names = line(0);
     sampleColumn = Math.max(0, names.findIndex((h) => /sample/i.test(h)));
-    $('results-spacer').style.height = `${(state.rows + 1) * ROW_HEIGHT}px`;
     box.scrollTop = 0;
   }
+  $('results-spacer').style.height = `${(state.rows + 1) * ROW_HEIGHT}px`;
   const first = Math.max(0, Math.floor(box.scrollTop / ROW_HEIGHT) - 5);
   const count = Math.ceil(box.clientHeight / ROW_HEIGHT) + 10;
   const last = Math.min(state.rows, first + count);
   const head = document.createElement('thead');
-  head.append(row(headings(), 'th'));
+  const headRow = row(headings(), 'th');
+  // A method's heading gives its measured accuracy.
+  const accuracy = state.headings ? state.headings.accuracy : [];
+  headRow.childNodes.forEach((th, i) => { if (accuracy[i]) th.title = accuracy[i]; });
+  head.append(headRow);
   const body = document.createElement('tbody');
-  for (let i = first; i < last; i++) body.append(row(line(i + 1), 'td'));
+  const unknown = new Set();
+  for (let i = first; i < last; i++) {
+    const cells = line(i + 1);
+    const tr = row(cells, 'td');
+    // A row that failed a check is tinted, and gives the checks' sentences on hover.
+    const codes = state.headings ? cells[state.headings.checks] : '';
+    if (codes) {
+      tr.classList.add('failed');
+      if (state.sentences.has(codes)) tr.title = state.sentences.get(codes);
+      else if (!state.asked.has(codes)) unknown.add(codes);
+    }
+    body.append(tr);
+  }
   table.replaceChildren(head, body);
   table.style.transform = `translateY(${first * ROW_HEIGHT}px)`;
+  if (unknown.size) {
+    for (const codes of unknown) state.asked.add(codes);
+    worker.postMessage({ type: 'sentences', fields: [...unknown] });
+  }
 }
 
 function row(cells, tag) {
@@ -342,8 +429,8 @@ function wire() {
   $('results').addEventListener('scroll', () => requestAnimationFrame(() => drawTable(false)));
   $('heading-mode').addEventListener('change', () => drawTable(false));
   $('download-tsv').addEventListener('click', () => save(new Blob([state.tsv]), `${baseName()}.tsv`));
-  $('download-csv').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'csv' }));
-  $('download-xlsx').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'xlsx' }));
+  $('download-csv').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'csv', options: state.shownOptions }));
+  $('download-xlsx').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'xlsx', options: state.shownOptions }));
   $('download-data-files').addEventListener('click', () => save(new Blob([state.dataZip]), `${baseName()}-data-files.zip`));
   $('diagram-choice').addEventListener('change', showDiagram);
   $('colour-by').addEventListener('change', () => { if (state.tsv) calculate(); });

@@ -10,6 +10,18 @@ let inputLines = 0;       // lines of a text file, for the progress bar
 let lastRun = null;       // the options of the last calculation
 let linesWritten = 0;
 let lastProgress = 0;
+let firstRowsSent = false;
+// The page shows the first rows as soon as the run has written them; the rest of the run
+// (the remaining rows, the data files and the diagrams) goes on meanwhile.
+const FIRST_ROWS = 60;
+
+function lineStartsOf(bytes) {
+  const starts = [];
+  for (let i = 0, start = 0; i < bytes.length; i++) {
+    if (bytes[i] === 10) { starts.push(start); start = i + 1; }
+  }
+  return starts;
+}
 
 const ready = createKalvoren({
   locateFile: (name) => name,
@@ -21,15 +33,26 @@ const ready = createKalvoren({
   // Progress: the rows of the results file as the run writes them.
   const write = module.FS.write;
   module.FS.write = function (stream, buffer, offset, length, position, canOwn) {
-    if (stream.path === '/out/results.tsv') {
+    const written = write.call(this, stream, buffer, offset, length, position, canOwn);
+    // The run writes the results under a temporary name, renamed when they are whole.
+    if (/^\/out\/(results\.tsv$|\.results\.tsv\.saving-)/.test(stream.path)) {
       for (let i = offset; i < offset + length; i++) if (buffer[i] === 10) linesWritten++;
       const now = Date.now();
       if (now - lastProgress > 100) {
         lastProgress = now;
         postMessage({ type: 'progress', rows: linesWritten, total: inputLines });
       }
+      if (!firstRowsSent && linesWritten > FIRST_ROWS) {
+        firstRowsSent = true;
+        const sofar = module.FS.readFile(stream.path);
+        const starts = lineStartsOf(sofar);
+        const tsv = sofar.slice(0, starts.length ? sofar.lastIndexOf(10) + 1 : 0);
+        starts.push(tsv.length);
+        const lineStarts = Uint32Array.from(starts);
+        postMessage({ type: 'rows', tsv: tsv.buffer, lineStarts }, [tsv.buffer, lineStarts.buffer]);
+      }
     }
-    return write.call(this, stream, buffer, offset, length, position, canOwn);
+    return written;
   };
   for (const dir of ['/in', '/out']) module.FS.mkdir(dir);
   return module;
@@ -102,6 +125,7 @@ const handlers = {
     await ready;
     lastRun = options;
     linesWritten = 0;
+    firstRowsSent = false;
     const started = performance.now();
     const { status, messages } = run('/out/results.tsv', options, true);
     const elapsed = performance.now() - started;
@@ -113,25 +137,36 @@ const handlers = {
     const diagrams = readFolder('/out/diagrams');
     const data = readFolder('/out/data');
     // The row index is made here, so the page never scans the whole table itself.
-    const starts = [];
-    for (let i = 0, start = 0; i < tsv.length; i++) {
-      if (tsv[i] === 10) { starts.push(start); start = i + 1; }
-    }
+    const starts = lineStartsOf(tsv);
     starts.push(tsv.length);
     const lineStarts = Uint32Array.from(starts);
     // Everything goes over as bytes, handed on rather than copied: the page's own thread
     // decodes a diagram only when it is shown.
     const svg = {};
     for (const [name, bytes] of Object.entries(diagrams)) svg[name] = bytes.slice().buffer;
+    postMessage({ type: 'calculated', status, messages, tsv: tsv.buffer, lineStarts, svg, elapsed },
+      [tsv.buffer, lineStarts.buffer, ...Object.values(svg)]);
+    // The data files' zip follows the results, which need not wait for it.
     const dataZip = fflate.zipSync(data, { level: 6, mtime: new Date(1980, 0, 1) });
-    postMessage({ type: 'calculated', status, messages, tsv: tsv.buffer, lineStarts, svg,
-      dataZip: dataZip.buffer, elapsed },
-    [tsv.buffer, lineStarts.buffer, dataZip.buffer, ...Object.values(svg)]);
+    postMessage({ type: 'dataZip', dataZip: dataZip.buffer }, [dataZip.buffer]);
   },
-  async download({ format }) {
+  // The sentences of checks fields as the page meets them in the rows it shows.
+  async sentences({ fields }) {
     await ready;
+    const sentences = {};
+    for (const codes of fields) {
+      sentences[codes] = kalvoren.UTF8ToString(kalvoren.ccall('kalvoren_check_sentences', 'number',
+        ['string'], [codes]));
+    }
+    postMessage({ type: 'sentences', sentences });
+  },
+  // The results shown again as CSV or XLSX: the same file and options (a worker started
+  // after a Cancel has not run them itself).
+  async download({ format, options }) {
+    await ready;
+    firstRowsSent = true;
     const output = `/out/results.${format}`;
-    const { status, messages } = run(output, lastRun, false);
+    const { status, messages } = run(output, options || lastRun, false);
     if (status !== 0) {
       postMessage({ type: 'failed', message: messages });
       return;

@@ -145,6 +145,21 @@ test('CSV and the diagrams\' SVG are the batch tool\'s; an option mark changes t
   const csv = await download(page, downloads, 'download-csv', '.csv');
   assert.ok(csv.equals(batch(file, path.join(scratch, 'marked.csv'), marks)));
 
+  // The data files, zipped once the run has ended: each the batch tool's.
+  const dataDir = path.join(scratch, 'data');
+  batch(file, path.join(scratch, 'unused.tsv'), marks, ['--plot-data', dataDir]);
+  await page.waitForFunction(() => !document.querySelector('#download-data-files').disabled);
+  const zip = path.join(scratch, 'data.zip');
+  fs.writeFileSync(zip, await download(page, downloads, 'download-data-files', '.zip'));
+  const unzipped = path.join(scratch, 'unzipped');
+  execFileSync('unzip', ['-q', '-o', '-d', unzipped, zip]);
+  const dataFiles = fs.readdirSync(dataDir).sort();
+  assert.equal(dataFiles.length, 11);
+  assert.deepEqual(fs.readdirSync(unzipped).sort(), dataFiles);
+  for (const name of dataFiles) {
+    assert.ok(fs.readFileSync(path.join(unzipped, name)).equals(fs.readFileSync(path.join(dataDir, name))), name);
+  }
+
   const svgDir = path.join(scratch, 'svg');
   batch(file, path.join(scratch, 'unused.tsv'), marks, ['--diagrams', svgDir]);
   await page.click('#diagrams');
@@ -224,13 +239,145 @@ test('Cancel stops a long run and the page calculates again', async () => {
   await choose(page, long);
   await page.click('#calculate');
   await page.waitForFunction(() => !document.querySelector('#cancel').disabled);
-  await new Promise((r) => setTimeout(r, 1000));
+  // The first rows show while the run goes on, not yet to be downloaded.
+  await page.waitForFunction(() => document.querySelectorAll('#results-table tbody tr').length > 0,
+    { timeout: 120000 });
+  assert.ok(!(await page.$eval('#cancel', (e) => e.disabled)), 'the run ended before its first rows showed');
+  assert.ok(await page.$eval('#download-tsv', (e) => e.disabled));
+  const firstSample = await page.$eval('#results-table tbody tr td.frozen', (e) => e.textContent);
+  assert.equal(firstSample, rows[0].split(',')[0]);
   await page.click('#cancel');
   assert.match(await page.$eval('#status', (e) => e.textContent), /Cancelled/);
   assert.ok(await page.$eval('#cancel', (e) => e.disabled));
+  // The page is as it was before the run: no results.
+  assert.ok(await page.$eval('#results-panel', (e) => e.hidden));
   const file = path.join(published, 'cpx_kilauea2018_01.csv');
   await choose(page, file);
   await calculate(page);
   const tsv = await download(page, downloads, 'download-tsv', '.tsv');
   assert.ok(tsv.equals(batch(file, path.join(scratch, 'again.tsv'), defaultMarks)));
+});
+
+// The help guide's table of checks (code -> what a failure suggests) and its list of measured
+// accuracies, as the page's help view holds them.
+async function helpTables(page) {
+  await page.waitForFunction(() => {
+    const d = document.querySelector('#help-frame').contentDocument;
+    return d && d.readyState === 'complete' && d.querySelector('li');
+  });
+  return page.evaluate(() => {
+    const d = document.querySelector('#help-frame').contentDocument;
+    const meanings = {};
+    for (const tr of d.querySelectorAll('tr')) {
+      const cells = tr.querySelectorAll('td');
+      const code = cells.length ? cells[0].querySelector('code') : null;
+      if (code) meanings[code.textContent] = cells[cells.length - 1].textContent;
+    }
+    const first = [...d.querySelectorAll('li')].find((li) => li.textContent.startsWith('TP08Eq32d-Cpx: '));
+    const accuracy = [...first.parentElement.querySelectorAll('li')].map((li) => li.textContent);
+    return { meanings, accuracy };
+  });
+}
+
+test('rows that fail a check are tinted with the checks\' sentences; methods\' headings give their measured accuracy', async () => {
+  const file = path.join(published, 'pairs_putirka2px_01.csv');
+  const { page } = await openPage();
+  await choose(page, file);
+  await calculate(page);
+  const { meanings, accuracy } = await helpTables(page);
+
+  // Which rows failed is the batch tool's checks column.
+  const lines = batch(file, path.join(scratch, 'checks.tsv'), defaultMarks).toString().split('\n');
+  const names = lines[0].split('\t');
+  const checksOf = new Map(lines.slice(1).filter((l) => l).map((l) => l.split('\t'))
+    .map((f) => [f[0], f[names.indexOf('checks')]]));
+  await page.waitForFunction(() => [...document.querySelectorAll('#results-table tr.failed')].every((tr) => tr.title));
+  const shown = await page.$$eval('#results-table tbody tr', (rows) => rows.map((tr) =>
+    ({ row: tr.cells[0].textContent, failed: tr.classList.contains('failed'), title: tr.title })));
+  assert.ok(shown.some((r) => r.failed) && shown.some((r) => !r.failed), 'choose a table with rows of both kinds');
+  for (const r of shown) {
+    const codes = checksOf.get(r.row);
+    assert.equal(r.failed, codes !== '', `row ${r.row}`);
+    if (!r.failed) {
+      assert.equal(r.title, '');
+      continue;
+    }
+    // One sentence a code, in the field's order, each ending with what the failure suggests.
+    const sentences = r.title.split('\n');
+    assert.deepEqual(sentences.map((s) => s.split(': ')[0]), codes.split(';'), `row ${r.row}`);
+    for (const s of sentences) {
+      const code = s.split(': ')[0];
+      assert.ok(s.endsWith(`: ${meanings[code]}.`), `row ${r.row}: ${s}`);
+    }
+  }
+
+  // Headings: a method's gives the help guide's line for it; other columns none.
+  await page.select('#heading-mode', 'names');
+  const titles = await page.$$eval('#results-table thead th', (ths) =>
+    Object.fromEntries(ths.map((th) => [th.textContent, th.title])));
+  const cases = [['TP08Eq32d_Cpx_C', 'TP08Eq32d-Cpx'], ['PM84_1_CpxOpx_kbar', 'PM84-1-Cpx-Opx'],
+    ['TNG10_Ca_Opx_C', 'TNG10-Ca-in-Opx'], ['PN95_BS_Cpx_kbar', 'PN95-BS-Cpx'], ['SiO2_Cpx', null],
+    ['checks', null], ['input_row', null]];
+  for (const [column, label] of cases) {
+    const line = label && accuracy.find((l) => l.startsWith(`${label}: `));
+    assert.equal(titles[column], label ? `Measured: ${line}` : '', column);
+  }
+  const titled = Object.values(titles).filter((t) => t);
+  assert.equal(titled.length, accuracy.length, 'one heading for every measured method');
+  assert.deepEqual(titled.map((t) => t.replace(/^Measured: /, '')).sort(), [...accuracy].sort());
+});
+
+// Rows copied from a spreadsheet (tab-separated, CRLF lines as spreadsheets put them on the
+// clipboard) and a file dropped on the page go the way a chosen file does: the batch tool's
+// bytes for the same rows or file.
+test('pasted rows and a dropped file give the batch tool\'s results', async () => {
+  const csv = fs.readFileSync(path.join(published, 'cpx_kilauea2018_01.csv'), 'utf8').split('\n')
+    .filter((l) => l.trim()).map((l) => l.split(','));
+  const pastes = [
+    ['tabs and CRLF', csv.map((f) => f.join('\t')).join('\r\n') + '\r\n'],
+    ['decimal commas', csv.slice(0, 12)
+      .map((f) => f.map((c) => c.replace(/^(-?\d+)\.(\d+)$/, '$1,$2')).join('\t')).join('\n')],
+    // Without their heading row the rows cannot be read: the reader's own message.
+    ['no heading row', csv.slice(1, 12).map((f) => f.join('\t')).join('\n'), /no heading row was found/],
+  ];
+  const { page, downloads, requests } = await openPage();
+  for (const [what, text, refused] of pastes) {
+    await page.evaluate(() => { document.querySelector('#status').textContent = ''; });
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    }, text);
+    await page.waitForFunction(() => /\S/.test(document.querySelector('#status').textContent) &&
+      !/^Reading/.test(document.querySelector('#status').textContent));
+    // The results of the rows pasted before are gone with them.
+    assert.ok(await page.$eval('#results-panel', (e) => e.hidden), what);
+    if (refused) {
+      assert.match(await page.$eval('#status', (e) => e.textContent), refused, what);
+      assert.ok(await page.$eval('#calculate', (e) => e.disabled), what);
+      continue;
+    }
+    const status = await calculate(page);
+    const same = path.join(scratch, 'pasted.txt');
+    fs.writeFileSync(same, text);
+    const got = await download(page, downloads, 'download-tsv', '.tsv');
+    assert.ok(got.equals(batch(same, path.join(scratch, 'pasted.tsv'), defaultMarks)), `${what}: ${status}`);
+  }
+
+  const dropped = path.join(published, 'pairs_lepr_wet_import100.xlsx');
+  await page.evaluate(() => { document.querySelector('#status').textContent = ''; });
+  await page.evaluate((base64, name) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], name));
+    const zone = document.querySelector('#drop-zone');
+    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, fs.readFileSync(dropped).toString('base64'), path.basename(dropped));
+  await page.waitForFunction(() => /Ready/.test(document.querySelector('#status').textContent));
+  assert.equal(await page.$eval('#sheet-choice', (e) => e.hidden), false, 'the workbook\'s sheets are offered');
+  await calculate(page);
+  const got = await download(page, downloads, 'download-tsv', '.tsv');
+  assert.ok(got.equals(batch(dropped, path.join(scratch, 'dropped.tsv'), defaultMarks)));
+  assert.deepEqual(requests, []);
 });

@@ -20,37 +20,51 @@ std::string text(std::to_chars_result r, const char* buf) {
 // Values the program writes (oxide percentages, cations, pressures, tiny and huge numbers)
 // and the edges of the shortest form's choice between fixed and scientific.
 std::vector<double> values() {
-    std::vector<double> v{0.1,
-                          0.5,
-                          1.0,
-                          2.0,
-                          10.0,
-                          100.0,
-                          1e15,
-                          1e16,
-                          1e21,
-                          1e22,
-                          1e-4,
-                          1e-5,
-                          5e-5,
-                          123.456,
-                          48.123456789,
-                          1.0 / 3,
-                          2.0 / 3,
-                          0.30000000000000004,
-                          1e300,
-                          1e-300,
-                          std::numeric_limits<double>::min(),
-                          std::numeric_limits<double>::max(),
-                          std::numeric_limits<double>::denorm_min(),
-                          9007199254740992.0,
-                          1234.5,
-                          0.0,
-                          -0.0,
-                          -51.98,
-                          2269.0,
-                          99.995,
-                          0.00049999};
+    std::vector<double> v{
+        0.1,
+        0.5,
+        1.0,
+        2.0,
+        10.0,
+        100.0,
+        1e15,
+        1e16,
+        1e21,
+        1e22,
+        1e-4,
+        1e-5,
+        5e-5,
+        123.456,
+        48.123456789,
+        1.0 / 3,
+        2.0 / 3,
+        0.30000000000000004,
+        1e300,
+        1e-300,
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::denorm_min(),
+        9007199254740992.0,
+        1234.5,
+        0.0,
+        -0.0,
+        -51.98,
+        2269.0,
+        99.995,
+        0.00049999,
+        // Exact binary ties and carries of the rounded forms: printf
+        // rounds half to even on the exact value.
+        0.125,
+        0.375,
+        2.5,
+        9.995,
+        9.9996,
+        0.0049999,
+        99999.5,
+        1.0000000000000002,
+        123456789012345.5,
+        1e-310,
+    };
     std::mt19937_64 random(20261213);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 12);
@@ -73,7 +87,7 @@ TEST(FloatChars, WritesTheLibrarysDigits) {
             EXPECT_EQ(text(floatchars::toChars(mine, mine + 512, x, format), mine),
                       text(std::to_chars(theirs, theirs + 512, x, format), theirs));
         }
-        for (const int precision : {0, 2, 4, 14}) {
+        for (const int precision : {0, 1, 2, 4, 14, 15}) {
             EXPECT_EQ(
                 text(floatchars::toChars(mine, mine + 512, x, std::chars_format::fixed, precision),
                      mine),
