@@ -12,7 +12,7 @@ prefix="$deps/prefix"
 toolchain=$(realpath "$(dirname "$0")/../web/cmake/Emscripten.cmake")
 export NODE_PATH=/usr/share/nodejs
 
-packages=(emscripten chromium nodejs dpkg-dev libreoffice-calc-nogui)
+packages=(emscripten chromium nodejs dpkg-dev libreoffice-calc-nogui unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -154,7 +154,7 @@ test('CSV and the diagrams\' SVG are the batch tool\'s; an option mark changes t
   const unzipped = path.join(scratch, 'unzipped');
   execFileSync('unzip', ['-q', '-o', '-d', unzipped, zip]);
   const dataFiles = fs.readdirSync(dataDir).sort();
-  assert.equal(dataFiles.length, 11);
+  assert.equal(dataFiles.length, 12);
   assert.deepEqual(fs.readdirSync(unzipped).sort(), dataFiles);
   for (const name of dataFiles) {
     assert.ok(fs.readFileSync(path.join(unzipped, name)).equals(fs.readFileSync(path.join(dataDir, name))), name);
