@@ -1,11 +1,12 @@
 #pragma once
 // The results screen (window `Form10`, "Calculation Screen"): one row per calculated analysis under
-// a numbering row and a heading row of 211 columns, typing and the Edit commands, the
+// a numbering row and a heading row (the 211 result columns and those after them, below),
+// typing and the Edit commands, the
 // Excel, Graph, About and Help menus, a 16-button toolbar and a seven-panel status bar.
 //
 // It is created when first used and keeps its rows until it is closed; every run appends
 // below the rows of earlier runs, and each row carries its run (number, input row, file and
-// options) in the columns after the checks, so that runs made with other options are told
+// options) in the last four columns, so that runs made with other options are told
 // apart on the screen and in every export. Clear Results, or "Keep Results of Earlier Runs"
 // unmarked, starts afresh. Every command runs through one door (runCommand /
 // Toolbar1_ButtonClick) that reports a failure with this screen's message table.
