@@ -28,15 +28,11 @@ class DesktopProgram::ResultsScreenSink final : public ResultSink {
     explicit ResultsScreenSink(DesktopProgram& program) : program_(program) {}
 
     void appendResultRow(std::string_view rowText, const RowResult& row) override {
-        codes_.clear();
-        row.failedChecks.appendCodesText(codes_);
-        program_.loadResultsScreen().appendResultRow(
-            rowText, codes_, row.inputRow, codes_.empty() ? std::string() : rowCheckSentences(row));
+        program_.loadResultsScreen().appendResult(rowText, row);
     }
 
   private:
     DesktopProgram& program_;
-    std::string codes_;
 };
 
 // A message box closes by handing the activation back to the window it belongs to: a
@@ -193,10 +189,18 @@ bool DesktopProgram::confirmLeavingResults() {
 }
 
 bool DesktopProgram::calculateLongTable(const std::filesystem::path& file,
-                                        const TableReaderOptions& options, OptionStore& marks) {
+                                        const TableReaderOptions& options, OptionStore& marks,
+                                        const UncertaintyOptions& uncertainty) {
     resultsInFront_ = true;
-    loadResultsScreen().calculateTable(file, options, marks);
+    loadResultsScreen().calculateTable(file, options, marks, uncertainty);
     return true;
+}
+
+bool DesktopProgram::calculateDrawn(EntrySource& rows, long long rowCount, OptionStore& marks,
+                                    const UncertaintyOptions& uncertainty,
+                                    const std::string& /*analysisFilePath: showRun labels it*/,
+                                    RunReport& report) {
+    return loadResultsScreen().calculateDrawn(rows, rowCount, marks, uncertainty, report);
 }
 
 }  // namespace kalvoren

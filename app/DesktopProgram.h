@@ -52,7 +52,10 @@ class DesktopProgram final : public ResultsScreenLink {
     void calculationFinished(const std::string& dataFolder) override;
     bool confirmLeavingResults() override;
     bool calculateLongTable(const std::filesystem::path& file, const TableReaderOptions& options,
-                            OptionStore& marks) override;
+                            OptionStore& marks, const UncertaintyOptions& uncertainty) override;
+    bool calculateDrawn(EntrySource& rows, long long rowCount, OptionStore& marks,
+                        const UncertaintyOptions& uncertainty, const std::string& analysisFilePath,
+                        RunReport& report) override;
 
   private:
     class ResultsScreenSink;

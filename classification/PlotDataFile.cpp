@@ -352,6 +352,10 @@ void PlotDataFiles::fail(std::size_t index) {
                       "; the incomplete file has been removed.");
 }
 
+void PlotDataFiles::discard() {
+    for (std::unique_ptr<AtomicFile>& file : files_) file.reset();
+}
+
 void PlotDataFiles::close() {
     for (std::size_t index = 0; index < files_.size(); ++index) {
         if (!files_[index]) continue;

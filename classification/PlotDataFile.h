@@ -73,6 +73,8 @@ class PlotDataFiles final : public PlotDataSink {
     void open() override;
     void writeRow(const RowResult& row) override;
     void close() override;
+    // Drops the files being written (a run cancelled part way): the earlier run's stay.
+    void discard();
 
     const std::vector<std::string>& errors() const override { return errors_; }
 

@@ -25,14 +25,10 @@ struct ResultTableFile::Workbook {
 };
 
 ResultTableFile::ResultTableFile(std::string target, ResultFileFormat format, HeadingStyle style,
-                                 std::vector<ExtraResultColumn> extra, bool spread,
-                                 ResultTableColumns columns)
+                                 std::vector<ExtraResultColumn> extra, bool spread)
     : target_(std::move(target)), format_(format), style_(style) {
     for (const std::string_view heading : resultTableHeadings(style, spread))
         headings_.emplace_back(heading);
-    // The solved P and T come last of the table's own columns (without spread).
-    if (columns == ResultTableColumns::Screen && !spread)
-        headings_.resize(headings_.size() - kJointColumnTable.size());
     const int tableColumns = static_cast<int>(headings_.size());
     for (const ExtraResultColumn& column : extra) {
         headings_.push_back(style == HeadingStyle::Names ? column.name : column.heading);

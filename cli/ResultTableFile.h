@@ -29,15 +29,10 @@ struct ExtraResultColumn {
     bool number = false;  // stored as a number in a workbook
 };
 
-// Which of the result table's columns a file holds: all of them, or only those the results
-// screen shows (no P and T solved together), for an export of the screen's grid.
-enum class ResultTableColumns { All, Screen };
-
 class ResultTableFile {
   public:
     ResultTableFile(std::string target, ResultFileFormat format, HeadingStyle style,
-                    std::vector<ExtraResultColumn> extra = {}, bool spread = false,
-                    ResultTableColumns columns = ResultTableColumns::All);
+                    std::vector<ExtraResultColumn> extra = {}, bool spread = false);
     ~ResultTableFile();
     ResultTableFile(const ResultTableFile&) = delete;
     ResultTableFile& operator=(const ResultTableFile&) = delete;

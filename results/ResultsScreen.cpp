@@ -19,6 +19,8 @@
 #include "classification/CheckRules.h"
 #include "classification/MethodAccuracy.h"
 #include "classification/ResultColumnKinds.h"
+#include "classification/SpreadColumns.h"
+#include "cli/ResultTable.h"
 #include "diagrams/DiagramCatalogue.h"
 #include "platform/grid/GridClipboard.h"
 #include "platform/grid/ResultsGridEditing.h"
@@ -264,34 +266,13 @@ void ResultsScreen::Form_Load() {
     ProgressBar1->hide();
     MSFlexGrid1->verticalHeader()->setDefaultSectionSize(
         std::max(MSFlexGrid1->verticalHeader()->defaultSectionSize(), kMinimumRowHeight));
-    grid_.setCols(kResultsGridColumns);
-    grid_.setRows(2);
-    for (int c = 1; c < kResultsGridColumns; ++c) {
-        grid_.setCurrent(0, c);
-        grid_.setCentred(0, c, true);
-        grid_.setCurrentText(std::to_string(c));
-    }
-    std::string headings = resultHeadingRowText() + '\t' + std::string(kChecksColumnHeading);
-    for (const RunColumn& column : kRunColumns) {
-        headings += '\t';
-        headings += column.heading;
-    }
-    std::size_t start = 0;
-    for (int c = 0; c < kResultsGridColumns; ++c) {
-        const std::size_t tab = headings.find('\t', start);
-        grid_.setCurrent(1, c);
-        grid_.setCentred(1, c, true);
-        grid_.setCurrentText(headings.substr(start, tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
+    grid_.setRows(kResultHeadingRows);
+    layOutColumns(false);
     grid_.setCentred(0, 0, true);
     grid_.setCurrent(0, 0);
     history_.clear();
     MSFlexGrid1->refresh();
     // Every heading shows whole.
-    for (int c = 0; c < kResultsGridColumns; ++c)
-        MSFlexGrid1->widenColumnToTexts(c, 0, kResultHeadingRows - 1, kWidestColumn);
     setStatusPanel(kDataFolderPanel,
                    QStringLiteral("Data files: ") + QDir::toNativeSeparators(QDir::currentPath()));
     updateUndoItems();
@@ -303,7 +284,52 @@ void ResultsScreen::setStatusPanel(int panel, const QString& text) {
     chrome_.setStatusPanelText(panel, text);
 }
 
-void ResultsScreen::beginRun() {
+int firstRunGridColumn(bool spreadShown) {
+    return kFirstSpreadGridColumn + (spreadShown ? static_cast<int>(spreadColumns().size()) : 0);
+}
+
+void ResultsScreen::layOutColumns(bool spread) {
+    const int oldRun = runGridColumn();
+    const bool hadRunColumns = grid_.cols() > oldRun;
+    spreadShown_ = spread;
+    const int run = runGridColumn();
+    const int cols = gridColumns();
+    if (cols > grid_.cols()) grid_.setCols(cols);
+    if (hadRunColumns && run != oldRun) {
+        // The run's cells move with their columns; the spread block starts empty.
+        for (int r = kResultHeadingRows; r < grid_.rows(); ++r)
+            for (int i = static_cast<int>(kRunColumns.size()) - 1; i >= 0; --i) {
+                std::string text = grid_.text(r, oldRun + i);
+                grid_.setText(r, oldRun + i, "");
+                grid_.setText(r, run + i, std::move(text));
+            }
+        // Undo steps name cells by their columns, which have moved.
+        history_.clear();
+    }
+    if (cols < grid_.cols()) grid_.setCols(cols);
+
+    std::vector<std::string_view> headings = resultTableHeadings(HeadingStyle::Grid, spread);
+    for (const RunColumn& column : kRunColumns) headings.emplace_back(column.heading);
+    for (int c = 0; c < cols; ++c) {
+        grid_.setCentred(0, c, true);
+        grid_.setText(0, c, c == 0 ? std::string() : std::to_string(c));
+        grid_.setCentred(1, c, true);
+        grid_.setText(1, c, std::string(headings[static_cast<std::size_t>(c)]));
+    }
+    MSFlexGrid1->refresh();
+    // Every heading shows whole.
+    for (int c = 0; c < cols; ++c)
+        MSFlexGrid1->widenColumnToTexts(c, 0, kResultHeadingRows - 1, kWidestColumn);
+}
+
+bool ResultsScreen::isNumberCell(int row, int col) const {
+    if (row < kResultHeadingRows) return false;
+    const int run = runGridColumn();
+    if (col >= run) return col == run || col == run + 1;
+    return resultTableCellIsNumber(HeadingStyle::Grid, row, col, spreadShown_);
+}
+
+void ResultsScreen::beginRun(bool drawn) {
     if (!keepsEarlierRuns() && grid_.rows() > kResultHeadingRows) {
         // The user chose one run at a time: the earlier runs' rows go, for good.
         grid_.setRows(kResultHeadingRows);
@@ -313,12 +339,24 @@ void ResultsScreen::beginRun() {
         rowSentences_.clear();
         MSFlexGrid1->refresh();
     }
+    // An empty screen takes the columns of this run alone; rows already shown keep theirs.
+    if (grid_.rows() <= kResultHeadingRows) {
+        if (drawn != spreadShown_) layOutColumns(drawn);
+    } else if (drawn && !spreadShown_) {
+        layOutColumns(true);
+    }
     ++runNumber_;
     runBegin_ = grid_.rows();
 }
 
 int ResultsScreen::resultRows() const {
     return std::max(grid_.rows() - kResultHeadingRows, 0);
+}
+
+std::string ResultsScreen::gridRowText(std::string_view rowText, const RowResult& row) const {
+    std::string text;
+    appendResultTableRow(text, HeadingStyle::Grid, rowText, row, spreadShown_);
+    return text;
 }
 
 void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view checkCodes,
@@ -329,31 +367,39 @@ void ResultsScreen::appendResultRow(std::string_view rowText, std::string_view c
     row += checkCodes;
     MSFlexGrid1->appendRow(row);
     const int r = grid_.rows() - 1;
-    grid_.setText(r, kRunGridColumn, std::to_string(runNumber_));
-    if (inputRow > 0) grid_.setText(r, kInputRowGridColumn, std::to_string(inputRow));
+    grid_.setText(r, runGridColumn(), std::to_string(runNumber_));
+    if (inputRow > 0) grid_.setText(r, inputRowGridColumn(), std::to_string(inputRow));
     if (!checkSentences.empty())
         rowSentences_[r] = {std::string(checkCodes), grid_.text(r, 0), std::string(checkSentences)};
     fitTextColumns(r, r);
     updateUndoItems();
 }
 
-void ResultsScreen::appendResultRows(const std::vector<std::string>& rowTexts,
-                                     const std::vector<std::string>& checkCodes,
+void ResultsScreen::appendResult(std::string_view rowText, const RowResult& row) {
+    if (runNumber_ == 0) beginRun();
+    MSFlexGrid1->appendRow(gridRowText(rowText, row));
+    const int r = grid_.rows() - 1;
+    grid_.setText(r, runGridColumn(), std::to_string(runNumber_));
+    if (row.inputRow > 0) grid_.setText(r, inputRowGridColumn(), std::to_string(row.inputRow));
+    if (row.failedChecks.anyFailed())
+        rowSentences_[r] = {row.failedChecks.codesText(), grid_.text(r, 0), rowCheckSentences(row)};
+    fitTextColumns(r, r);
+    updateUndoItems();
+}
+
+void ResultsScreen::appendResultRows(const std::vector<std::string>& gridTexts,
                                      const std::vector<int>& inputRows) {
-    if (rowTexts.empty()) return;
+    if (gridTexts.empty()) return;
     if (runNumber_ == 0) beginRun();
     const int first = grid_.rows();
     const std::string run = std::to_string(runNumber_);
-    std::string row;
-    for (std::size_t i = 0; i < rowTexts.size(); ++i) {
-        row = rowTexts[i];
-        row += '\t';
-        if (i < checkCodes.size()) row += checkCodes[i];
-        grid_.appendRow(row);
+    const int runColumn = runGridColumn();
+    for (std::size_t i = 0; i < gridTexts.size(); ++i) {
+        grid_.appendRow(gridTexts[i]);
         const int r = grid_.rows() - 1;
-        grid_.setText(r, kRunGridColumn, run);
+        grid_.setText(r, runColumn, run);
         if (i < inputRows.size() && inputRows[i] > 0)
-            grid_.setText(r, kInputRowGridColumn, std::to_string(inputRows[i]));
+            grid_.setText(r, runColumn + 1, std::to_string(inputRows[i]));
     }
     MSFlexGrid1->refresh();
     // The widths follow the block's first rows: measuring every text of a long table
@@ -376,19 +422,19 @@ void ResultsScreen::labelRun(const QString& analysisFile, const RunReport& repor
                                  : QDir::toNativeSeparators(analysisFile).toStdString();
     const int begin = std::max(runBegin_, kResultHeadingRows);
     for (int r = begin; r < grid_.rows(); ++r) {
-        grid_.setText(r, kRunFileGridColumn, file);
-        grid_.setText(r, kRunOptionsGridColumn, options);
+        grid_.setText(r, runFileGridColumn(), file);
+        grid_.setText(r, runOptionsGridColumn(), options);
     }
     MSFlexGrid1->refresh();
     if (begin < grid_.rows()) {
-        MSFlexGrid1->widenColumnToTexts(kRunFileGridColumn, begin, begin, kWidestColumn);
-        MSFlexGrid1->widenColumnToTexts(kRunOptionsGridColumn, begin, begin, kWidestColumn);
+        MSFlexGrid1->widenColumnToTexts(runFileGridColumn(), begin, begin, kWidestColumn);
+        MSFlexGrid1->widenColumnToTexts(runOptionsGridColumn(), begin, begin, kWidestColumn);
     }
 }
 
 void ResultsScreen::fitTextColumns(int first, int last) {
-    for (int c = 0; c < kResultsGridColumns; ++c)
-        if (!isNumberResultColumn(c))
+    for (int c = 0; c < runGridColumn(); ++c)
+        if (c < kFirstSpreadGridColumn && !isNumberResultColumn(c))
             MSFlexGrid1->widenColumnToTexts(c, first, last, kWidestColumn);
 }
 
@@ -631,8 +677,15 @@ void ResultsScreen::DisplayPreviousScreen() {
 // ---------------------------------------------------------------- grid events
 
 void ResultsScreen::MSFlexGrid1_KeyPress(char32_t code) {
-    recordEdit([&] { MSFlexGrid1->applyKey(resultsGridKeyPress, code); },
-               GridHistory::Joining::TypingInOneCell);
+    recordEdit(
+        [&] {
+            MSFlexGrid1->applyKey(
+                [this](CellGrid& grid, char32_t key) {
+                    return resultsGridKeyPress(grid, key, &typing_);
+                },
+                code);
+        },
+        GridHistory::Joining::TypingInOneCell);
     updateUndoItems();
 }
 

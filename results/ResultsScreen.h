@@ -1,11 +1,12 @@
 #pragma once
 // The results screen (window `Form10`, "Calculation Screen"): one row per calculated analysis under
-// a numbering row and a heading row of 211 columns, typing and the Edit commands, the
+// a numbering row and a heading row (the 211 result columns and those after them, below),
+// typing and the Edit commands, the
 // Excel, Graph, About and Help menus, a 16-button toolbar and a seven-panel status bar.
 //
 // It is created when first used and keeps its rows until it is closed; every run appends
 // below the rows of earlier runs, and each row carries its run (number, input row, file and
-// options) in the columns after the checks, so that runs made with other options are told
+// options) in the last four columns, so that runs made with other options are told
 // apart on the screen and in every export. Clear Results, or "Keep Results of Earlier Runs"
 // unmarked, starts afresh. Every command runs through one door (runCommand /
 // Toolbar1_ButtonClick) that reports a failure with this screen's message table.
@@ -24,6 +25,7 @@
 #include "diagrams/DiagramColouring.h"
 #include "platform/grid/CellGrid.h"
 #include "platform/grid/GridHistory.h"
+#include "platform/grid/GridTyping.h"
 #include "platform/qt/CommandError.h"
 #include "platform/qt/ScreenChrome.h"
 
@@ -42,14 +44,14 @@ class AnalysisGrid;
 class MessageBox;
 struct TableReaderOptions;
 
-// The results grid: the 211 result columns, then the codes of the checks each row failed,
-// then the run the row belongs to: its number, the row of its input, its file and its options.
+// The results grid, laid out as the batch tool's table with the grid's headings: the 211
+// result columns, the codes of the checks each row failed, the P and T solved together
+// (kJointColumnTable, however many columns it holds), the Monte Carlo's spread columns
+// once a run on the screen drew its analyses (SpreadColumns.h), and then the run each row
+// belongs to: its number, the row of its input, its file and its options.
 inline constexpr int kChecksGridColumn = 211;
-inline constexpr int kRunGridColumn = kChecksGridColumn + 1;
-inline constexpr int kInputRowGridColumn = kRunGridColumn + 1;
-inline constexpr int kRunFileGridColumn = kRunGridColumn + 2;
-inline constexpr int kRunOptionsGridColumn = kRunGridColumn + 3;
-inline constexpr int kResultsGridColumns = kRunOptionsGridColumn + 1;
+inline constexpr int kFirstJointGridColumn = kFirstJointResultColumn;
+inline constexpr int kFirstSpreadGridColumn = kFirstJointGridColumn + kJointColumns;
 struct RunColumn {
     const char* name;     // in an export with machine names
     const char* heading;  // on the screen and in an export with the grid's headings
@@ -61,12 +63,9 @@ inline constexpr std::array<RunColumn, 4> kRunColumns{{
     {"run_file", "File", false},
     {"run_options", "Options", false},
 }};
-// A cell of the results grid whose text a workbook may store as a number: the numeric
-// result columns and the run's number and input row, below the heading rows.
-constexpr bool isNumberResultsGridCell(int row, int col) {
-    return isNumberResultCell(row, col) ||
-           (row >= kResultHeadingRows && (col == kRunGridColumn || col == kInputRowGridColumn));
-}
+// The first run column: after the solved P and T, and after the spread columns when the
+// screen shows them.
+int firstRunGridColumn(bool spreadShown);
 // Status panels beside the run's seven: the folder of the data files (where Output.xlsx
 // goes too), and the workbook the results were last sent to.
 inline constexpr int kDataFolderPanel = 8;
@@ -92,24 +91,36 @@ class ResultsScreen final : public QMainWindow {
     // ---- what the calculation run and the entry screen use ----
     void setStatusPanel(int panel, const QString& text);  // panels 1..5
     // Before a run's first row: unless earlier runs are kept, their rows go; the run gets
-    // the next number.
-    void beginRun();
+    // the next number. A run that draws its analyses (`drawn`) brings the spread columns
+    // in before the run columns; they stay until the screen is emptied.
+    void beginRun(bool drawn = false);
     // One result row (the 211 TAB-joined fields), the codes of the checks it failed, the
     // row of the input it was calculated from, and the checks' sentences with what the row
     // itself gave (rowCheckSentences), for the tooltip.
     void appendResultRow(std::string_view rowText, std::string_view checkCodes = {},
                          int inputRow = 0, std::string_view checkSentences = {});
+    // One calculated row as the run hands it on: its 211 fields, its checks, its solved
+    // P and T and, in a run that draws, its spread, with the checks' sentences.
+    void appendResult(std::string_view rowText, const RowResult& row);
     // Many rows at once (a long table calculated in blocks): the same as appending each.
-    void appendResultRows(const std::vector<std::string>& rowTexts,
-                          const std::vector<std::string>& checkCodes,
+    // Each text is the row from its first column up to the run columns (gridRowText).
+    void appendResultRows(const std::vector<std::string>& gridTexts,
                           const std::vector<int>& inputRows);
+    // A calculated row's fields from the first column up to the run columns.
+    std::string gridRowText(std::string_view rowText, const RowResult& row) const;
     int runNumber() const { return runNumber_; }
     // A table longer than the entry table, read and calculated straight into this screen as
     // the next run (the batch tool's run, on its workers), with a progress dialog whose
     // Cancel stops the run and keeps the rows calculated. False when cancelled; a table
     // that cannot be read raises CommandError.
     bool calculateTable(const std::filesystem::path& file, const TableReaderOptions& options,
-                        OptionStore& marks);
+                        OptionStore& marks, const UncertaintyOptions& uncertainty = {});
+    // The entry table (`rows`, `rowCount` of them) calculated with the Monte Carlo of the
+    // analysis, with a progress dialog whose Cancel stops the run: then no row of it
+    // reaches the screen and the earlier results stay as they were. The rows come in as
+    // one run once every row is done. False when cancelled.
+    bool calculateDrawn(EntrySource& rows, long long rowCount, OptionStore& marks,
+                        const UncertaintyOptions& uncertainty, RunReport& report);
     // Called with the progress dialog once it is shown (tests press its Cancel).
     void setProgressShown(std::function<void(QProgressDialog&)> shown) {
         progressShown_ = std::move(shown);
@@ -124,6 +135,16 @@ class ResultsScreen final : public QMainWindow {
 
     // ---- state, for the wiring and the tests ----
     CellGrid& grid() { return grid_; }
+    // Where the run columns stand now (they move right when the spread columns come in).
+    bool showsSpread() const { return spreadShown_; }
+    int runGridColumn() const { return firstRunGridColumn(spreadShown_); }
+    int inputRowGridColumn() const { return runGridColumn() + 1; }
+    int runFileGridColumn() const { return runGridColumn() + 2; }
+    int runOptionsGridColumn() const { return runGridColumn() + 3; }
+    int gridColumns() const { return runGridColumn() + static_cast<int>(kRunColumns.size()); }
+    // A cell whose text a workbook may store as a number: the numeric result, solved and
+    // spread columns and the run's number and input row, below the heading rows.
+    bool isNumberCell(int row, int col) const;
     GridHistory& history() { return history_; }
     // Results typed, pasted, cut, deleted or undone since the last export.
     bool hasUnexportedEdits() const { return editedSinceExport_; }
@@ -209,6 +230,9 @@ class ResultsScreen final : public QMainWindow {
     decltype(auto) recordEdit(Edit&& edit,
                               GridHistory::Joining joining = GridHistory::Joining::Never);
     void updateUndoItems();
+    // The heading rows from the first column on; with `spread` the spread columns come in
+    // before the run columns (whose cells move with them).
+    void layOutColumns(bool spread);
     // Widens the text columns for the texts of rows first..last.
     void fitTextColumns(int first, int last);
     // The grid to `target`: into it when it exists and `intoExisting`, else as a new
@@ -237,7 +261,9 @@ class ResultsScreen final : public QMainWindow {
     // The run being appended: its number and its first grid row.
     int runNumber_ = 0;
     int runBegin_ = kResultHeadingRows;
-    CommandOutcome outcome_;  // of the last command
+    bool spreadShown_ = false;  // the spread columns stand before the run columns
+    TypingRun typing_;          // the keys typed into the current cell
+    CommandOutcome outcome_;    // of the last command
     std::function<void(QProgressDialog&)> progressShown_;
 
     AnalysisGrid* MSFlexGrid1 = nullptr;

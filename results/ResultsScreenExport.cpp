@@ -117,6 +117,7 @@ bool ResultsScreen::writeGridTo(const std::filesystem::path& target, std::string
     const auto text = [this](int row, int col) -> const std::string& {
         return grid_.text(row, col);
     };
+    const auto isNumber = [this](int row, int col) { return isNumberCell(row, col); };
     const auto progress = [this](int rowsWritten, int totalRows) {
         ProgressBar1->setMaximum(std::max(totalRows, 1));
         ProgressBar1->setValue(rowsWritten);
@@ -124,8 +125,8 @@ bool ResultsScreen::writeGridTo(const std::filesystem::path& target, std::string
     std::error_code ec;
     if (intoExisting && std::filesystem::exists(target, ec)) {
         // The user's own workbook: the results go into its first sheet, the rest stays.
-        const WorkbookMergeResult merged = mergeIntoWorkbook(
-            target, grid_.rows(), grid_.cols(), text, isNumberResultsGridCell, progress);
+        const WorkbookMergeResult merged =
+            mergeIntoWorkbook(target, grid_.rows(), grid_.cols(), text, isNumber, progress);
         if (merged.refused) {
             refusal = merged.error;
             return false;
@@ -134,10 +135,9 @@ bool ResultsScreen::writeGridTo(const std::filesystem::path& target, std::string
         return true;
     }
     // A new workbook: headings in bold, kept in view with the sample names.
-    const WorkbookWriteResult fresh =
-        writeResultsWorkbook(target, grid_.rows(), grid_.cols(), text, progress,
-                             ResultsWorkbookOptions{false, kResultHeadingRows, kResultHeadingRows,
-                                                    1, 0, isNumberResultsGridCell});
+    const WorkbookWriteResult fresh = writeResultsWorkbook(
+        target, grid_.rows(), grid_.cols(), text, progress,
+        ResultsWorkbookOptions{false, kResultHeadingRows, kResultHeadingRows, 1, 0, isNumber});
     if (!fresh.ok()) throw CommandError(writeErrorNumber(fresh.cause), fresh.error);
     return true;
 }
@@ -287,9 +287,9 @@ void ResultsScreen::exportResultsTo(const std::filesystem::path& target, bool gr
         extra.push_back({column.name, column.heading, column.number});
     }
     const ResultFileFormat format = resultFileFormatFor(target.string());
-    // The grid holds the columns the screen shows; the file holds those and the runs'.
-    ResultTableFile file(target.string(), format, style, std::move(extra), false,
-                         ResultTableColumns::Screen);
+    // The screen's columns are the batch tool's for the same options (the spread columns
+    // when a run drew its analyses), then the runs'.
+    ResultTableFile file(target.string(), format, style, std::move(extra), spreadShown_);
     if (file.maxRows() >= 0 && resultRows() > file.maxRows())
         throw CommandError(ErrorNumber::PathFileAccess,
                            "A workbook takes at most " + std::to_string(file.maxRows()) +
@@ -301,11 +301,12 @@ void ResultsScreen::exportResultsTo(const std::filesystem::path& target, bool gr
     for (int r = kResultHeadingRows; r < grid_.rows() && !file.failed(); ++r) {
         fields.clear();
         if (!gridHeadings) {
-            fields += grid_.text(r, kInputRowGridColumn);
+            fields += grid_.text(r, inputRowGridColumn());
             fields += '\t';
         }
-        for (int c = 0; c < kResultsGridColumns; ++c) {
-            if (!gridHeadings && c == kInputRowGridColumn) continue;
+        const int columns = gridColumns();
+        for (int c = 0; c < columns; ++c) {
+            if (!gridHeadings && c == inputRowGridColumn()) continue;
             if (c > 0) fields += '\t';
             fields += grid_.text(r, c);
         }

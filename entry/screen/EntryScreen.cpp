@@ -377,6 +377,12 @@ void EntryScreen::buildMenus() {
         mnuOpen->setChecked(fileLoadedMark_);
         runCommand(&EntryScreen::mnuOpen_Click);
     });
+    mnuCalculate->addSeparator();
+    addItem(mnuCalculate, "mnuMonteCarlo", "Monte Carlo of the Analysis...", QKeySequence(),
+            &EntryScreen::mnuMonteCarlo_Click)
+        ->setToolTip(QStringLiteral(
+            "Off by default: draw each analysis from its oxides' errors and add the spread of "
+            "every pressure and temperature"));
 
     chrome_.addMenuBarItem("mnuAbout", "&About", command(&EntryScreen::mnuAbout_Click));
     chrome_.addHelpMenu(QStringLiteral("&Help").leftJustified(5 + 53, QLatin1Char(' ')),

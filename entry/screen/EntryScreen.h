@@ -36,6 +36,7 @@ class DesktopOpener;
 class FileDialog;
 class AnalysisGrid;
 class ImportTableDialog;
+class MonteCarloDialog;
 class MessageBox;
 
 inline constexpr const char* kAnalysisFileFilter = "Pyroxene files(*.pyx) |*.pyx";
@@ -101,6 +102,12 @@ class EntryScreen final : public QMainWindow {
     void setImportPreview(std::function<bool(ImportTableDialog&)> preview) {
         importPreview_ = std::move(preview);
     }
+    // The Monte Carlo dialog: by default it runs modally; tests set it and answer instead.
+    void setMonteCarloPrompt(std::function<bool(MonteCarloDialog&)> prompt) {
+        monteCarloPrompt_ = std::move(prompt);
+    }
+    // The Monte Carlo of the analysis for the next Calculate (off by default).
+    const UncertaintyOptions& uncertainty() const { return uncertainty_; }
 
     // Runs a menu, pop-up or shortcut command: errors are caught and reported with the
     // screen's message table.
@@ -135,6 +142,7 @@ class EntryScreen final : public QMainWindow {
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
     void mnuOpen_Click();
+    void mnuMonteCarlo_Click();  // Monte Carlo of the Analysis...
     void mnuAbout_Click();
     void mnuHelp_Click();
     void mnuHelpContents_Click();
@@ -198,6 +206,8 @@ class EntryScreen final : public QMainWindow {
     std::string ensureTableLoaded();
     void showNonNumericCells(const RunReport& report);
     void showDataFileErrors(const std::vector<std::string>& errors);
+    // Calculate with the Monte Carlo switched on: through the results screen's progress.
+    void calculateDrawn();
     void endWithExit();
 
     EntryScreenSurroundings s_;
@@ -216,6 +226,8 @@ class EntryScreen final : public QMainWindow {
     bool exiting_ = false;
     bool fileLoadedMark_ = false;
     std::function<bool(ImportTableDialog&)> importPreview_;
+    std::function<bool(MonteCarloDialog&)> monteCarloPrompt_;
+    UncertaintyOptions uncertainty_;  // off until the Monte Carlo dialog switches it on
 
     // Controls, by their names.
     AnalysisGrid* MSFlexGrid1 = nullptr;

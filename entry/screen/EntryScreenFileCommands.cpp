@@ -19,6 +19,7 @@
 #include "entry/AnalysisTable.h"
 #include "entry/TableEntrySource.h"
 #include "entry/screen/EntryScreen.h"
+#include "entry/screen/MonteCarloDialog.h"
 #include "platform/qt/AnalysisGrid.h"
 #include "platform/qt/CommandError.h"
 #include "platform/qt/FileDialog.h"
@@ -341,6 +342,10 @@ std::string EntryScreen::ensureTableLoaded() {
 }
 
 void EntryScreen::mnuOpen_Click() {
+    if (uncertainty_.enabled()) {
+        calculateDrawn();
+        return;
+    }
     TableEntrySource rows(table_);
     std::optional<PlotDataFiles> plotData;
     std::error_code ec;
@@ -367,6 +372,57 @@ void EntryScreen::mnuOpen_Click() {
     s_.results.calculationFinished(folder.string());
     showDataFileErrors(report.dataFileErrors);
     showNonNumericCells(report);
+}
+
+void EntryScreen::calculateDrawn() {
+    const std::string path = ensureTableLoaded();
+    // The progress goes by the rows read, up to the last that holds anything.
+    int lastRow = 0;
+    for (int r = table_.rows() - 1; r >= 1 && lastRow == 0; --r)
+        for (int c = 1; c < table_.cols(); ++c)
+            if (!table_.text(r, c).empty()) {
+                lastRow = r;
+                break;
+            }
+    TableEntrySource rows(table_);
+    RunReport report;
+    setScreenTitle("Wait Please");
+    bool whole = false;
+    try {
+        whole = s_.results.calculateDrawn(rows, lastRow, options_, uncertainty_, path, report);
+    } catch (...) {
+        setScreenTitle("Data Entry Screen");
+        throw;
+    }
+    setScreenTitle("Data Entry Screen");
+    refreshGrid();
+    if (!whole) {
+        s_.messages.showMessage(
+            this,
+            QStringLiteral("The calculation was cancelled; the results screen shows what it "
+                           "showed before."),
+            {});
+        return;
+    }
+    s_.results.showRun(report, path);
+    if (defaultsUsed(report)) s_.messages.showExclamation(this, defaultsUsedText(report));
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    if (!ec) s_.results.calculationFinished(folder.string());
+    showDataFileErrors(report.dataFileErrors);
+    showNonNumericCells(report);
+}
+
+void EntryScreen::mnuMonteCarlo_Click() {
+    MonteCarloDialog dialog(uncertainty_, this);
+    const bool accepted =
+        monteCarloPrompt_ ? monteCarloPrompt_(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted) return;
+    uncertainty_ = dialog.chosen();
+    setStatusPanel(4, uncertainty_.enabled() ? QStringLiteral("Monte Carlo: %1 draws, seed %2")
+                                                   .arg(uncertainty_.draws)
+                                                   .arg(uncertainty_.seed)
+                                             : QString());
 }
 
 void EntryScreen::showDataFileErrors(const std::vector<std::string>& errors) {

@@ -36,7 +36,7 @@ void EntryScreen::importTable(const QString& path, bool confirmed) {
     chrome_.titleLabel()->setText(previousTitle);
     // Longer than the entry table: calculated straight into the results screen.
     if (read->tooManyRows() &&
-        s_.results.calculateLongTable(read->file(), read->options(), options_))
+        s_.results.calculateLongTable(read->file(), read->options(), options_, uncertainty_))
         return;
 
     ImportTableDialog preview(std::move(read), this);

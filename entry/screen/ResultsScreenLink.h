@@ -29,9 +29,20 @@ class ResultsScreenLink {
     // when it may end.
     virtual bool confirmLeavingResults() { return true; }
     // A table longer than the entry table, calculated straight into the results screen
-    // with `marks`; false when there is no results screen to take it.
+    // with `marks` (and the Monte Carlo when `uncertainty` switches it on); false when
+    // there is no results screen to take it.
     virtual bool calculateLongTable(const std::filesystem::path& /*file*/,
-                                    const TableReaderOptions& /*options*/, OptionStore& /*marks*/) {
+                                    const TableReaderOptions& /*options*/, OptionStore& /*marks*/,
+                                    const UncertaintyOptions& /*uncertainty*/) {
+        return false;
+    }
+    // The entry table's rows (`rows`, the last of them `rowCount`) calculated with the
+    // Monte Carlo of the analysis, with progress and Cancel. True with `report` set when
+    // the run is whole and its rows are on the results screen; false when it was
+    // cancelled (nothing changed) or there is no results screen to take it.
+    virtual bool calculateDrawn(EntrySource& /*rows*/, long long /*rowCount*/,
+                                OptionStore& /*marks*/, const UncertaintyOptions& /*uncertainty*/,
+                                const std::string& /*analysisFilePath*/, RunReport& /*report*/) {
         return false;
     }
 };

@@ -4,7 +4,7 @@
 
 namespace kalvoren {
 
-bool resultsGridKeyPress(CellGrid& grid, char32_t code) {
+bool resultsGridKeyPress(CellGrid& grid, char32_t code, TypingRun* run) {
     switch (code) {
         case kKeyEnter:
         case kKeyTab:
@@ -13,9 +13,9 @@ bool resultsGridKeyPress(CellGrid& grid, char32_t code) {
             else
                 grid.setCurrent(1, 0);
             return false;
-        case kKeyBackspace:
-            return removeLastCharacter(grid);
         default:
+            if (run != nullptr) return typeIntoCell(grid, *run, code);
+            if (code == kKeyBackspace) return removeLastCharacter(grid);
             return appendCharacter(grid, code);
     }
 }

@@ -69,11 +69,11 @@ TEST_F(LongTableTest, AHundredThousandRowsGoStraightToTheResultsScreen) {
     const CellGrid& grid = results->grid();
     ASSERT_EQ(results->resultRows(), kRows);
     EXPECT_EQ(grid.text(2, 0), "Di 1");
-    EXPECT_EQ(grid.text(2, kInputRowGridColumn), "2");
+    EXPECT_EQ(grid.text(2, results->inputRowGridColumn()), "2");
     EXPECT_EQ(grid.text(1 + kRows, 0), "Di 100000");
-    EXPECT_EQ(grid.text(1 + kRows, kInputRowGridColumn), "100001");
-    EXPECT_EQ(grid.text(1 + kRows, kRunGridColumn), "1");
-    EXPECT_EQ(grid.text(1 + kRows, kRunFileGridColumn), (folder / "long.csv").string());
+    EXPECT_EQ(grid.text(1 + kRows, results->inputRowGridColumn()), "100001");
+    EXPECT_EQ(grid.text(1 + kRows, results->runGridColumn()), "1");
+    EXPECT_EQ(grid.text(1 + kRows, results->runFileGridColumn()), (folder / "long.csv").string());
     // Every row as the batch tool calculates it: here the same analysis each time.
     for (const int c : {1, 20, 21, 22, 48, 125})
         EXPECT_EQ(grid.text(1 + kRows, c), grid.text(2, c)) << c;

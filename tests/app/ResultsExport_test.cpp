@@ -20,6 +20,11 @@
 namespace kalvoren::testing {
 namespace {
 
+// The results grid without the spread columns: the 211, the checks, the solved P and T
+// (however many) and the run's four; and a column of the user's beside it.
+constexpr int kGridColumns = kFirstJointGridColumn + kJointColumns + 4;
+constexpr int kBesideResults = kGridColumns + 2;
+
 constexpr const char* kSubtitleAfterExport =
     "A Desktop Program for Pyroxene Calculation Classification (IMA-1988) and Thermobarometry";
 constexpr const char* kSubtitleAtLoad =
@@ -121,7 +126,8 @@ TEST_F(ResultsExportTest, ToolbarExportWritesEveryGridCellWithEditsAndNumbersAsN
     CellGrid& grid = screen.grid();
     const int rows = grid.rows();
     ASSERT_GT(rows, 2);
-    ASSERT_EQ(grid.cols(), 216);  // the result columns, the checks and the run's four
+    // The result columns, the checks, the solved P and T and the run's four.
+    ASSERT_EQ(grid.cols(), kGridColumns);
     // Edits typed before the export: text appended to a sample name, a number retyped.
     grid.setCurrent(2, 0);
     QTest::keyClicks(&screen.gridControl(), QStringLiteral(" rim"));
@@ -156,7 +162,7 @@ TEST_F(ResultsExportTest, ToolbarExportWritesEveryGridCellWithEditsAndNumbersAsN
     EXPECT_TRUE(leftovers().empty());
 
     // Read back: one row and one column more than the grid holds, which stay empty.
-    const WorkbookReadResult read = readWorkbookBlock(output(), rows + 1, 217);
+    const WorkbookReadResult read = readWorkbookBlock(output(), rows + 1, kGridColumns + 1);
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.block.at(0, 0).kind, WorkbookCell::Empty);
     EXPECT_EQ(read.block.at(0, 1).text, "1");
@@ -168,16 +174,17 @@ TEST_F(ResultsExportTest, ToolbarExportWritesEveryGridCellWithEditsAndNumbersAsN
     EXPECT_EQ(read.block.at(2, 1).text, "1234.5");  // stored as the number, not the text
     int numbers = 0;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 216; ++c) {
+        for (int c = 0; c < kGridColumns; ++c) {
             const std::string& text = grid.text(r, c);
             const WorkbookCell& back = read.block.at(r, c);
             EXPECT_TRUE(readsBackAs(text, back.text)) << "cell " << r << "," << c << ": \"" << text
                                                       << "\" came back as \"" << back.text << "\"";
             numbers += back.text != text;
         }
-        EXPECT_EQ(read.block.at(r, 216).kind, WorkbookCell::Empty);
+        EXPECT_EQ(read.block.at(r, kGridColumns).kind, WorkbookCell::Empty);
     }
-    for (int c = 0; c < 217; ++c) EXPECT_EQ(read.block.at(rows, c).kind, WorkbookCell::Empty);
+    for (int c = 0; c <= kGridColumns; ++c)
+        EXPECT_EQ(read.block.at(rows, c).kind, WorkbookCell::Empty);
     // The result rows' "#,##0.0000" numbers come back without their trailing zeros.
     EXPECT_GT(numbers, 10);
 }
@@ -344,7 +351,7 @@ std::string usersOutputWorkbook(const std::filesystem::path& file) {
     lxw_workbook* book = workbook_new(file.c_str());
     lxw_worksheet* results = workbook_add_worksheet(book, "Results");
     lxw_worksheet* notes = workbook_add_worksheet(book, "My notes");
-    worksheet_write_string(results, 1, 218, "checked by hand", nullptr);
+    worksheet_write_string(results, 1, kBesideResults, "checked by hand", nullptr);
     worksheet_write_string(results, 500, 0, "far below", nullptr);
     worksheet_write_string(notes, 0, 0, "thin section 7: rims only", nullptr);
     workbook_close(book);
@@ -358,9 +365,9 @@ TEST_F(ResultsExportTest, SendingIntoTheUsersWorkbookKeepsItsOtherSheetsAndCells
     pressOnResults("tbSendToWorkbook");
     expectSentMessages(1, output());
     EXPECT_EQ(packagePart(output(), "xl/worksheets/sheet2.xml"), notes);
-    const WorkbookReadResult read = readWorkbookBlock(output(), 501, 219);
+    const WorkbookReadResult read = readWorkbookBlock(output(), 501, kBesideResults + 1);
     ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.block.at(1, 218).text, "checked by hand");
+    EXPECT_EQ(read.block.at(1, kBesideResults).text, "checked by hand");
     EXPECT_EQ(read.block.at(500, 0).text, "far below");
     EXPECT_EQ(read.block.at(2, 0).text, screen.grid().text(2, 0));
     EXPECT_EQ(read.block.at(1, 210).text, "Chk for Opx");
@@ -465,33 +472,37 @@ TEST_F(ResultRunsTest, EachRowCarriesItsRunOnTheScreen) {
     ASSERT_GT(n, 1);
     const CellGrid& grid = results().grid();
     ASSERT_EQ(grid.rows(), 2 + 2 * n);
-    EXPECT_EQ(grid.text(1, kRunGridColumn), "Run");
-    EXPECT_EQ(grid.text(1, kInputRowGridColumn), "Input row");
-    EXPECT_EQ(grid.text(1, kRunFileGridColumn), "File");
-    EXPECT_EQ(grid.text(1, kRunOptionsGridColumn), "Options");
-    EXPECT_EQ(grid.text(0, kRunOptionsGridColumn), "215");
+    EXPECT_EQ(grid.text(1, results().runGridColumn()), "Run");
+    EXPECT_EQ(grid.text(1, results().inputRowGridColumn()), "Input row");
+    EXPECT_EQ(grid.text(1, results().runFileGridColumn()), "File");
+    EXPECT_EQ(grid.text(1, results().runOptionsGridColumn()), "Options");
+    // The solved P and T follow the checks, the run's columns follow them.
+    EXPECT_EQ(grid.text(1, kFirstJointGridColumn), kJointColumnTable[0].heading);
+    EXPECT_EQ(results().runGridColumn(), kFirstJointGridColumn + kJointColumns);
+    EXPECT_EQ(grid.text(0, results().runOptionsGridColumn()), std::to_string(215 + kJointColumns));
     for (int i = 0; i < n; ++i) {
         for (const int run : {1, 2}) {
             const int r = 2 + (run - 1) * n + i;
-            EXPECT_EQ(grid.text(r, kRunGridColumn), std::to_string(run)) << r;
-            EXPECT_EQ(grid.text(r, kRunFileGridColumn), exampleFile().string()) << r;
-            EXPECT_EQ(grid.text(r, kInputRowGridColumn), grid.text(2 + i, kInputRowGridColumn));
+            EXPECT_EQ(grid.text(r, results().runGridColumn()), std::to_string(run)) << r;
+            EXPECT_EQ(grid.text(r, results().runFileGridColumn()), exampleFile().string()) << r;
+            EXPECT_EQ(grid.text(r, results().inputRowGridColumn()),
+                      grid.text(2 + i, results().inputRowGridColumn()));
         }
         // The first run's Fe3+ by Droop, the second by Papike: both named, with the rest.
-        EXPECT_EQ(grid.text(2 + i, kRunOptionsGridColumn),
+        EXPECT_EQ(grid.text(2 + i, results().runOptionsGridColumn()),
                   "6 oxygen; 4 cations; Droop (1987); Augite");
-        EXPECT_EQ(grid.text(2 + n + i, kRunOptionsGridColumn),
+        EXPECT_EQ(grid.text(2 + n + i, results().runOptionsGridColumn()),
                   "6 oxygen; 4 cations; Papike et al. (1974); Augite");
     }
     // The example's analyses stand in its first rows, one a row.
-    EXPECT_EQ(grid.text(2, kInputRowGridColumn), "1");
-    EXPECT_EQ(grid.text(3, kInputRowGridColumn), "2");
+    EXPECT_EQ(grid.text(2, results().inputRowGridColumn()), "1");
+    EXPECT_EQ(grid.text(3, results().inputRowGridColumn()), "2");
 
     if (const char* dir = std::getenv("KALVOREN_SCREENSHOT_DIR")) {
         // The run's columns in view, beside the frozen sample names.
         ResultsScreen& screen = results();
         screen.resize(1260, 720);
-        screen.gridControl().showCell(2 + n + 2, kRunOptionsGridColumn);
+        screen.gridControl().showCell(2 + n + 2, results().runOptionsGridColumn());
         QCoreApplication::processEvents();
         screen.grab().save(QString::fromUtf8(dir) + QStringLiteral("/results-two-runs.png"));
     }
@@ -514,22 +525,28 @@ TEST_F(ResultRunsTest, ExportResultsAsWritesBothRunsWithNamesOrGridHeadings) {
     const std::vector<std::string> lines = linesOf(readBytes(tsv));
     ASSERT_EQ(static_cast<int>(lines.size()), 1 + 2 * n);
     const std::vector<std::string> names = splitFields(lines[0], '\t');
-    ASSERT_EQ(names.size(), 216u);
+    // input_row, the 211, checks, the solved P and T, then run, run_file and run_options.
+    const std::size_t J = kJointColumnTable.size();
+    ASSERT_EQ(names.size(), 216u + J);
     EXPECT_EQ(names[0], "input_row");
     EXPECT_EQ(names[1], "Sample_Cpx");
     EXPECT_EQ(names[212], "checks");
-    EXPECT_EQ(names[213], "run");
-    EXPECT_EQ(names[214], "run_file");
-    EXPECT_EQ(names[215], "run_options");
+    EXPECT_EQ(names[213], kJointColumnTable[0].name);
+    EXPECT_EQ(names[212 + J], kJointColumnTable[J - 1].name);
+    EXPECT_EQ(names[213 + J], "run");
+    EXPECT_EQ(names[214 + J], "run_file");
+    EXPECT_EQ(names[215 + J], "run_options");
     for (int i = 0; i < 2 * n; ++i) {
         const std::vector<std::string> fields = splitFields(lines[1 + i], '\t');
-        ASSERT_EQ(fields.size(), 216u);
-        EXPECT_EQ(fields[0], grid.text(2 + i, kInputRowGridColumn));
+        ASSERT_EQ(fields.size(), 216u + J);
+        EXPECT_EQ(fields[0], grid.text(2 + i, results().inputRowGridColumn()));
         EXPECT_EQ(fields[1], grid.text(2 + i, 0));
         EXPECT_EQ(fields[2], grid.text(2 + i, 1));
         EXPECT_EQ(fields[212], grid.text(2 + i, kChecksGridColumn));
-        EXPECT_EQ(fields[213], i < n ? "1" : "2");
-        EXPECT_EQ(fields[215], grid.text(2 + i, kRunOptionsGridColumn));
+        for (std::size_t k = 0; k < J; ++k)
+            EXPECT_EQ(fields[213 + k], grid.text(2 + i, kFirstJointGridColumn + int(k)));
+        EXPECT_EQ(fields[213 + J], i < n ? "1" : "2");
+        EXPECT_EQ(fields[215 + J], grid.text(2 + i, results().runOptionsGridColumn()));
     }
 
     // CSV: the same names, comma-separated.
@@ -540,7 +557,9 @@ TEST_F(ResultRunsTest, ExportResultsAsWritesBothRunsWithNamesOrGridHeadings) {
     const std::vector<std::string> csvLines = linesOf(readBytes(csv));
     ASSERT_EQ(static_cast<int>(csvLines.size()), 1 + 2 * n);
     EXPECT_TRUE(csvLines[0].starts_with("input_row,Sample_Cpx,SiO2_Cpx,"));
-    EXPECT_TRUE(csvLines[0].ends_with(",checks,run,run_file,run_options"));
+    EXPECT_TRUE(csvLines[0].ends_with(std::string(",") +
+                                      std::string(kJointColumnTable[J - 1].name) +
+                                      ",run,run_file,run_options"));
 
     // A workbook with the grid's headings, under a name without extension.
     setResultsItem("mnuExportGridHeadings", true);
@@ -550,17 +569,19 @@ TEST_F(ResultRunsTest, ExportResultsAsWritesBothRunsWithNamesOrGridHeadings) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("The results were exported to %1.")
                                           .arg(QString::fromStdString(xlsx.string())));
-    const WorkbookReadResult read = readWorkbookBlock(xlsx, 2 + 2 * n + 1, 217);
+    const int R = 212 + kJointColumns;  // the run's number
+    const WorkbookReadResult read = readWorkbookBlock(xlsx, 2 + 2 * n + 1, R + 5);
     ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.block.at(0, 215).text, "215");
+    EXPECT_EQ(read.block.at(0, R + 3).text, std::to_string(R + 3));
     EXPECT_EQ(read.block.at(1, 0).text, "Sample       ");
     EXPECT_EQ(read.block.at(1, 211).text, "Checks");
-    EXPECT_EQ(read.block.at(1, 212).text, "Run");
-    EXPECT_EQ(read.block.at(1, 215).text, "Options");
-    EXPECT_EQ(read.block.at(2, 212).number, 1.0);  // the run's number stored as a number
-    EXPECT_EQ(read.block.at(2, 212).text, "1");
-    EXPECT_EQ(read.block.at(2 + n, 212).text, "2");
-    EXPECT_EQ(read.block.at(2 + n, 215).text, grid.text(2 + n, kRunOptionsGridColumn));
+    EXPECT_EQ(read.block.at(1, 212).text, kJointColumnTable[0].heading);
+    EXPECT_EQ(read.block.at(1, R).text, "Run");
+    EXPECT_EQ(read.block.at(1, R + 3).text, "Options");
+    EXPECT_EQ(read.block.at(2, R).number, 1.0);  // the run's number stored as a number
+    EXPECT_EQ(read.block.at(2, R).text, "1");
+    EXPECT_EQ(read.block.at(2 + n, R).text, "2");
+    EXPECT_EQ(read.block.at(2 + n, R + 3).text, grid.text(2 + n, results().runOptionsGridColumn()));
     EXPECT_EQ(read.block.at(2 + n, 0).text, grid.text(2 + n, 0));
     EXPECT_EQ(read.block.at(2 + 2 * n, 0).kind, WorkbookCell::Empty);
 }
@@ -580,7 +601,7 @@ TEST_F(ResultRunsTest, ClearResultsAndOneRunAtATime) {
     setResultsItem("mnuKeepRuns", false);
     choose("mnuOpen");
     EXPECT_EQ(results().resultRows(), n);
-    EXPECT_EQ(results().grid().text(2, kRunGridColumn), "2");
+    EXPECT_EQ(results().grid().text(2, results().runGridColumn()), "2");
     EXPECT_FALSE(results().history().canUndo());
 }
 
@@ -601,15 +622,15 @@ TEST_F(ResultRunsTest, SendResultsAfterASmallerRunLeavesNoRowOfTheEarlierRun) {
     chooseOnResults("mnuSEF");
     expectSentMessages(1, output());
 
-    const WorkbookReadResult read = readWorkbookBlock(output(), 501, 219);
+    const WorkbookReadResult read = readWorkbookBlock(output(), 501, kBesideResults + 1);
     ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.block.at(2, 0).text, results().grid().text(2, 0));
-    EXPECT_EQ(read.block.at(3, 212).text, "2");  // the second run
+    EXPECT_EQ(read.block.at(3, results().runGridColumn()).text, "2");  // the second run
     for (int r = 4; r < 2 + n + 1; ++r)
-        for (int c = 0; c < 216; ++c)
+        for (int c = 0; c < kGridColumns; ++c)
             EXPECT_EQ(read.block.at(r, c).kind, WorkbookCell::Empty) << r << "," << c;
     // What lies outside the results stays: beside them, far below, and another sheet.
-    EXPECT_EQ(read.block.at(1, 218).text, "checked by hand");
+    EXPECT_EQ(read.block.at(1, kBesideResults).text, "checked by hand");
     EXPECT_EQ(read.block.at(500, 0).text, "far below");
     EXPECT_EQ(packagePart(output(), "xl/worksheets/sheet2.xml"), notes);
 }

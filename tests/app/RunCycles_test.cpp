@@ -28,7 +28,8 @@ TEST_F(RunCyclesTest, CalculateDisplayPreviousScreenAndOpenManyTimes) {
         expectedRows += analyses;
         ++run;
         EXPECT_EQ(results->resultRows(), expectedRows);
-        EXPECT_EQ(results->grid().text(1 + expectedRows, kRunGridColumn), std::to_string(run));
+        EXPECT_EQ(results->grid().text(1 + expectedRows, results->runGridColumn()),
+                  std::to_string(run));
 
         // Back to the entry screen, and again to the results.
         QAction* previous = results->toolButton("tbPreviousScreen");

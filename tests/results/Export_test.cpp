@@ -111,7 +111,8 @@ TEST(ResultsExport, LibreOfficeReadsTheExportedGridWithNumbersAsNumbers) {
 
     const auto rows = csvRows(text);
     ASSERT_EQ(rows.size(), 4u);
-    for (const auto& row : rows) EXPECT_EQ(row.size(), 216u);  // with the checks and the run
+    // With the checks, the solved P and T, and the run.
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 216u + kJointColumnTable.size());
     EXPECT_EQ(rows[0][0], "");
     EXPECT_EQ(rows[0][1], "1");
     EXPECT_EQ(rows[0][210], "210");

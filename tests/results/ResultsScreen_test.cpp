@@ -73,11 +73,17 @@ TEST_F(ResultsScreenTest, LoadsWithTheNumberingRowAndTheHeadingRow) {
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("K a l v o r e n"));
     EXPECT_EQ(screen->screenTitle(), QStringLiteral("Calculation Screen"));
     EXPECT_EQ(grid().rows(), 2);
-    // The 211 result columns keep their places; the checks follow them, then the run's
-    // number, input row, file and options.
-    EXPECT_EQ(grid().cols(), 216);
-    EXPECT_EQ(grid().text(1, 212), "Run");
-    EXPECT_EQ(grid().text(1, 215), "Options");
+    // The 211 result columns keep their places; the checks follow them, then the P and T
+    // solved together, then the run's number, input row, file and options. The Monte
+    // Carlo's columns come in only with a run that draws.
+    const int run = 212 + kJointColumns;
+    EXPECT_EQ(grid().cols(), run + 4);
+    for (int k = 0; k < kJointColumns; ++k)
+        EXPECT_EQ(grid().text(1, 212 + k), kJointColumnTable[static_cast<std::size_t>(k)].heading);
+    EXPECT_EQ(grid().text(1, run), "Run");
+    EXPECT_EQ(grid().text(1, run + 3), "Options");
+    EXPECT_EQ(grid().text(0, run + 3), std::to_string(run + 3));
+    EXPECT_FALSE(screen->showsSpread());
     EXPECT_EQ(grid().text(0, 0), "");
     EXPECT_EQ(grid().text(0, 1), "1");
     EXPECT_EQ(grid().text(0, 211), "211");
@@ -143,7 +149,7 @@ TEST_F(ResultsScreenTest, AWiderSampleColumnLeavesTheNextColumnWhole) {
     EXPECT_LE(view.verticalHeader()->geometry().right(),
               view.horizontalHeader()->geometry().left() - 1);
     // Scrolled sideways, wherever it stops, the first column shown starts whole.
-    for (const int col : {kRunOptionsGridColumn, 120, 21}) {
+    for (const int col : {screen->runOptionsGridColumn(), 120, 21}) {
         view.showCell(2, col);
         QApplication::processEvents();
         const int first = view.columnAt(0);
@@ -169,9 +175,68 @@ TEST_F(ResultsScreenTest, EnterAndTabMoveDownTheColumnAndWrapToRowOneColumnZero)
     type(QStringLiteral("9"));
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);
-    EXPECT_EQ(grid().text(2, 2), "0.");
+    EXPECT_EQ(grid().text(2, 2), "");
     QTest::keyClick(&screen->gridControl(), Qt::Key_Escape);
-    EXPECT_EQ(grid().text(2, 2), "0.");
+    EXPECT_EQ(grid().text(2, 2), "");
+}
+
+// As in a spreadsheet: the first key typed into a filled cell replaces its text, the next
+// ones go on with it; F2 edits inside the text.
+TEST_F(ResultsScreenTest, TypingReplacesAFilledCellAndGoesOnWithTheKeysAfter) {
+    struct Case {
+        const char* name;
+        void (*keys)(ResultsScreenTest&);
+        const char* expected;  // cell (2, 1), which held "51.2"
+    };
+    const Case cases[] = {
+        {"one key", [](ResultsScreenTest& t) { t.type(QStringLiteral("5")); }, "5"},
+        {"keys one after the other", [](ResultsScreenTest& t) { t.type(QStringLiteral("10")); },
+         "10"},
+        {"Backspace first empties the cell", [](ResultsScreenTest& t) { t.key(Qt::Key_Backspace); },
+         ""},
+        {"Backspace within a run takes the last key back",
+         [](ResultsScreenTest& t) {
+             t.type(QStringLiteral("12"));
+             t.key(Qt::Key_Backspace);
+         },
+         "1"},
+        {"leaving the cell and coming back starts afresh",
+         [](ResultsScreenTest& t) {
+             t.type(QStringLiteral("7"));
+             t.key(Qt::Key_Return);
+             t.grid().setCurrent(2, 1);
+             t.type(QStringLiteral("8"));
+         },
+         "8"},
+        {"a cell changed by a command between the keys starts afresh",
+         [](ResultsScreenTest& t) {
+             t.type(QStringLiteral("3"));
+             t.clipboard.content = "44";
+             t.choose("mnuEditPaste");
+             t.type(QStringLiteral("6"));
+         },
+         "6"},
+        {"F2 edits inside the text",
+         [](ResultsScreenTest& t) {
+             t.key(Qt::Key_F2);
+             ASSERT_TRUE(t.screen->gridControl().isEditing());
+             QTest::keyClicks(t.screen->gridControl().cellEditor(), QStringLiteral("5"));
+             QTest::keyClick(t.screen->gridControl().cellEditor(), Qt::Key_Return);
+         },
+         "51.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = std::make_unique<ResultsScreen>(ResultsScreenSurroundings{
+            messages, clipboard, opener, dialog, [this] { ++entryShown; }, [this] { ++exits; }});
+        screen->show();
+        appendRows(2);
+        grid().setCurrent(2, 1);
+        c.keys(*this);
+        EXPECT_EQ(grid().text(2, 1), c.expected);
+        // The row below is not touched.
+        EXPECT_EQ(grid().text(3, 1), "51.2");
+    }
 }
 
 TEST_F(ResultsScreenTest, SelectAllThenCopyTakesTheWholeGridWithTheNumberingRow) {
@@ -183,7 +248,7 @@ TEST_F(ResultsScreenTest, SelectAllThenCopyTakesTheWholeGridWithTheNumberingRow)
     press("tbCopy");
     const std::string& block = clipboard.content;
     EXPECT_EQ(std::count(block.begin(), block.end(), '\r'), 2);
-    EXPECT_EQ(std::count(block.begin(), block.end(), '\t'), 3 * 215);
+    EXPECT_EQ(std::count(block.begin(), block.end(), '\t'), 3 * (grid().cols() - 1));
     EXPECT_EQ(block.rfind("\t1\t2\t3\t", 0), 0u);
     EXPECT_NE(block.find("\rSample       \t[SiO2(c)\t"), std::string::npos);
     EXPECT_NE(block.find("\rDi 0\t51.2\t0.3\t"), std::string::npos);
@@ -366,7 +431,7 @@ TEST_F(ResultsScreenTest, HeadingRowsStayInViewWhileTheResultsScroll) {
     EXPECT_EQ(grid().row(), 1);
     EXPECT_EQ(grid().col(), 3);
     type(QStringLiteral("!"));
-    EXPECT_EQ(grid().text(1, 3), "Al2O3(c)!");
+    EXPECT_EQ(grid().text(1, 3), "!");                   // typing replaces, as in every cell
     EXPECT_GT(control.verticalScrollBar()->value(), 0);  // typing there scrolls nothing
 }
 
