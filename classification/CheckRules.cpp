@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "classification/HelpText.h"
+#include "classification/MeasuredAccuracy.h"
 #include "classification/PhaseFit.h"
 #include "engine/NumberFormat.h"
 #include "engine/OxideKind.h"

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "classification/EquilibriumTests.h"
-#include "classification/MeasuredAccuracy.h"
 #include "classification/RowChecks.h"
 #include "classification/RowResult.h"
 #include "classification/Thermobarometers.h"

@@ -20,11 +20,6 @@ struct MeasuredFigures {
     double meanPassing, sdPassing;
 };
 
-struct MeasuredCheckShare {
-    long long flagged;  // experiments the check flagged
-    long long of;       // experiments it was tested on
-};
-
 namespace measured_accuracy {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // clang-format off

@@ -329,11 +329,7 @@ std::string measuredAccuracyHeader(const AccuracyTally& tally) {
         "    long long nPassing;  // of those, the rows that pass the checks bearing on it\n"
         "    double meanPassing, sdPassing;\n"
         "};\n"
-        "\n"
-        "struct MeasuredCheckShare {\n"
-        "    long long flagged;  // experiments the check flagged\n"
-        "    long long of;       // experiments it was tested on\n"
-        "};\n"
+
         "\n"
         "namespace measured_accuracy {\n"
         "constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();\n"

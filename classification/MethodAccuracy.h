@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "classification/MeasuredAccuracy.h"
 #include "classification/RowChecks.h"
 #include "classification/RowResult.h"
 #include "classification/Thermobarometers.h"

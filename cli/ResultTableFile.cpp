@@ -30,7 +30,8 @@ ResultTableFile::ResultTableFile(std::string target, ResultFileFormat format, He
     : target_(std::move(target)), format_(format), style_(style) {
     for (const std::string_view heading : resultTableHeadings(style, spread))
         headings_.emplace_back(heading);
-    // The solved P and T come last of the table's own columns (without spread).
+    // The solved P and T and the equilibrium tests' values come last of the table's own
+    // columns (without spread).
     if (columns == ResultTableColumns::Screen && !spread)
         headings_.resize(headings_.size() - kJointColumnTable.size());
     const int tableColumns = static_cast<int>(headings_.size());

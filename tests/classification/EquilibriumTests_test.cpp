@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classification/CheckRules.h"
+#include "classification/MeasuredAccuracy.h"
 #include "classification/ResultColumns.h"
 #include "classification/ResultRow.h"
 #include "classification/RunCalculation.h"
