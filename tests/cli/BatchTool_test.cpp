@@ -559,6 +559,27 @@ TEST_F(BatchTool, APublishedNamedColumnTableEqualsItsAnalysisFile) {
 
 namespace {
 
+// The KD(Fe-Mg) of each pair is the one Putirka's own two-pyroxene spreadsheet gives for
+// it, to the 4 decimals it caches.
+TEST_F(BatchTool, PairKdIsTheOnePutirkasSpreadsheetGives) {
+    const std::string data = KALVOREN_TEST_DATA_DIR "/published";
+    const Outcome o = run("-q " + data + "/pairs_putirka2px_01.pyx");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = splitOn(o.out, '\n');
+    const std::vector<std::string> heads = fieldsOf(lines[0]);
+    const auto at = static_cast<std::size_t>(
+        std::find(heads.begin(), heads.end(), "KD_FeMg_CpxOpx") - heads.begin());
+    ASSERT_LT(at, heads.size());
+    const std::vector<std::string> reference =
+        splitOn(slurp(data + "/reference_putirka2px_kd.csv"), '\n');
+    ASSERT_EQ(reference.size(), lines.size());  // a heading and 22 pairs each
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        const std::string published = reference[r].substr(reference[r].rfind(',') + 1);
+        EXPECT_NEAR(std::stod(fieldsOf(lines[r])[at]), std::stod(published), 0.00006)
+            << reference[r];
+    }
+}
+
 // Putirka's two-pyroxene spreadsheet as published (title block, group headings, P in GPa,
 // columns of its own calculations) gives, row for row, what the analysis file made from it
 // gives: every field but the sample names, which the file composed from author and run.
