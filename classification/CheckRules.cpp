@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "classification/HelpText.h"
+#include "classification/MeasuredAccuracy.h"
 #include "classification/PhaseFit.h"
 #include "engine/NumberFormat.h"
 #include "engine/OxideKind.h"
@@ -359,12 +360,6 @@ Quantity amphiboleOrGlassPotassium(const Analysis& analysis) {
     return fit.signatureK;
 }
 
-Quantity kdFeMg(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx) {
-    const CationFormula& c = cpx.formula;
-    const CationFormula& o = opx.formula;
-    return ((c.Fe2() + c.Fe3()) / c.Mg()) / ((o.Fe2() + o.Fe3()) / o.Mg());
-}
-
 }  // namespace check_values
 
 std::string_view checkName(CheckCode code) {
@@ -398,6 +393,27 @@ RowChecks checkRow(const RowResult& row) {
     return checks;
 }
 
+namespace {
+
+// " It flags 51 % (171 of 334) of ...", or nothing for a check that flags at most a third
+// of the experiments.
+std::string manyFlaggedNote(CheckCode code) {
+    const MeasuredCheckShare& share = kMeasuredCheckShares[static_cast<std::size_t>(code)];
+    if (!flagsMoreThanAThird(share)) return "";
+    return " It flags " + sharePercent(share) + " % (" + std::to_string(share.flagged) + " of " +
+           std::to_string(share.of) +
+           ") of the bundled experiments, which grew together at known conditions "
+           "(docs/accuracy.md): weigh it by how far the value lies outside.";
+}
+
+// What a failure suggests, and the note of a check that flags many experiments.
+std::string meaningWithNote(CheckCode code) {
+    const std::string note = manyFlaggedNote(code);
+    return std::string(checkInfo(code).meaning) + (note.empty() ? "" : "." + note);
+}
+
+}  // namespace
+
 std::string checkSentence(CheckCode code) {
     std::string out;
     for (const CheckRule& rule : kCheckRules) {
@@ -409,7 +425,14 @@ std::string checkSentence(CheckCode code) {
     out += ": ";
     out += checkInfo(code).meaning;
     out += ".";
+    out += manyFlaggedNote(code);
     return out;
+}
+
+std::string sharePercent(const MeasuredCheckShare& share) {
+    if (share.of <= 0) return "0";
+    return formatFixed(100.0 * static_cast<double>(share.flagged) / static_cast<double>(share.of),
+                       0);
 }
 
 std::string checkSentencesFor(std::string_view codesText) {
@@ -442,6 +465,19 @@ std::string checkRulesMarkdown() {
         out += "| `" + std::string(checkName(rule.code)) + "` | " + std::string(rule.what) + " | " +
                rangeText(rule) + " | " + methodsText(rule) + " | " + std::string(rule.source) +
                " |\n";
+    std::string many;
+    for (const CheckCodeInfo& c : kCheckCodes) {
+        const MeasuredCheckShare& share = kMeasuredCheckShares[static_cast<std::size_t>(c.code)];
+        if (!flagsMoreThanAThird(share)) continue;
+        many += "\n- `" + std::string(c.name) + "` flags " + sharePercent(share) + " % (" +
+                std::to_string(share.flagged) + " of " + std::to_string(share.of) + ")";
+    }
+    if (!many.empty())
+        out +=
+            "\nThese checks flag more than a third of the bundled experiments, which grew "
+            "together at known conditions ([accuracy.md](accuracy.md)), and their sentences say "
+            "so:\n" +
+            many + "\n";
     return out;
 }
 
@@ -457,7 +493,7 @@ std::string checkRulesHelpHtml() {
         if (!methods.empty()) what += " (for " + methods + ")";
         out += "      <tr><td><code>" + std::string(checkName(rule.code)) + "</code></td><td>" +
                htmlEscaped(what) + "</td><td>" + htmlEscaped(rangeText(rule)) + "</td><td>" +
-               htmlEscaped(rule.source) + "</td><td>" + htmlEscaped(checkInfo(rule.code).meaning) +
+               htmlEscaped(rule.source) + "</td><td>" + htmlEscaped(meaningWithNote(rule.code)) +
                "</td></tr>\n";
     }
     out += "    </tbody>\n  </table>\n";

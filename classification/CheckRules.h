@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "classification/EquilibriumTests.h"
 #include "classification/RowChecks.h"
 #include "classification/RowResult.h"
 #include "classification/Thermobarometers.h"
@@ -75,8 +76,6 @@ Quantity notPyroxeneMisfit(const Analysis& analysis);
 // K per 6 oxygens of an analysis with the signature of an amphibole or a glass (PhaseFit.h),
 // else 0; blank without oxygens.
 Quantity amphiboleOrGlassPotassium(const Analysis& analysis);
-// (Fe/Mg) of the Cpx over (Fe/Mg) of the Opx, all iron counted as Fe2+.
-Quantity kdFeMg(const PyroxeneCalculation& cpx, const PyroxeneCalculation& opx);
 }  // namespace check_values
 
 namespace check_table {
@@ -233,15 +232,19 @@ inline constexpr std::array kRules{
         "Brey and Köhler 1990, p. 1362", methodBit(TB::TBK90CaInOpxCpx) | methodBit(TB::TBK90CaInOpx)},
 
     // The pair.
+    // The values are the columns KD_FeMg_CpxOpx and dT_TBK90_Ca_CpxOpx_C (EquilibriumTests.h).
+    // Putirka's ± 0.14 is the spread of his experimental pairs, not a bound that every
+    // pair in equilibrium meets; docs/accuracy.md gives the share it flags.
     CheckRule{KdFeMg, Value, "KD(Fe-Mg) = (Fe/Mg)cpx / (Fe/Mg)opx, all iron", "", 0.95, 1.23,
-        "Putirka 2008: 1.09 ± 0.14", 0,
-        [](R r) { return r.input.hasOpx ? check_values::kdFeMg(r.cpx, r.opx) : Quantity::blank(); }},
+        "Putirka 2008, the two-pyroxene equilibrium test: \"KD(Fe-Mg)cpx-opx = 1.09 ± 0.14\"", 0,
+        [](R r) { return equilibrium::kdFeMg(r); }},
     // 48.4 = 2 sqrt(15^2 + 19^2): twice the standard error of the difference of two values
-    // with the stated 1-sigma errors of 15 and 19 degrees.
+    // with the stated 1-sigma errors of 15 and 19 degrees. The paper states no bound for
+    // the difference itself.
     CheckRule{CaTemperaturesDisagree, Value, "|TBK90-Ca-in-Opx-Cpx - TBK90-Ca-in-Opx|", " °C", -kNoBound, 48.4,
-        "twice the combined 1σ errors, ±15 and ±19 °C, of Brey and Köhler 1990", 0,
+        "Brey and Köhler 1990 state 1σ errors of ±15 °C (two-pyroxene) and ±19 °C (Ca-in-Opx) and no bound for their difference; 48.4 °C, twice the combined error, is ours", 0,
         [](R r) {
-            const Quantity d = r.pairResults.pair.TBK90CaInOpxCpx - r.pairResults.opx.TBK90CaInOpx;
+            const Quantity d = equilibrium::caTemperatureDifference(r);
             return d < 0.0 ? -d : d;
         }},
 
@@ -285,8 +288,17 @@ void setAsideImpossibleTemperatures(RowResult& row);
 // row itself gave where the check knows it ("TDN82-Cpx gave 206,752 °C").
 std::string rowCheckSentences(const RowResult& row);
 
-// The sentence of a check: its rules with their ranges and sources, and what a failure
-// suggests.
+// The share of the bundled experiments, which grew together at known conditions, that a
+// check flags (MeasuredAccuracy.h, measured by `make accuracy`). A check that flags more
+// than a third of them says so in its sentence, so that the user can weigh it.
+constexpr bool flagsMoreThanAThird(const MeasuredCheckShare& share) {
+    return share.of > 0 && 3 * share.flagged > share.of;
+}
+// The share in whole percent: "51".
+std::string sharePercent(const MeasuredCheckShare& share);
+
+// The sentence of a check: its rules with their ranges and sources, what a failure
+// suggests, and the share of the experiments it flags when that is more than a third.
 std::string checkSentence(CheckCode code);
 // The sentences of the codes in a checks text ("TOTAL_LOW;KD_FEMG"), one per line; a code
 // it does not know stands as it is.

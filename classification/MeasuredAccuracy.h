@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 
+#include "classification/RowChecks.h"
 #include "classification/Thermobarometers.h"
 
 namespace kalvoren {
@@ -59,10 +60,47 @@ inline constexpr std::array<MeasuredFigures, 35> kTable{{
     {334, 137.985, 147.614, 39, 4.489, 42.404},  // TBK90-Ca-in-Opx
     {334, 133.943, 137.137, 55, 26.986, 60.108},  // TNG10-Ca-in-Opx
 }};
+
+// In the order of the check codes: the experiments each check flagged, of the
+// experiments (the pairs, for the Opx and pair checks).
+inline constexpr std::array<MeasuredCheckShare, 30> kChecks{{
+    {76, 2953},  // TOTAL_LOW
+    {14, 2953},  // TOTAL_HIGH
+    {359, 2953},  // CATIONS_LOW
+    {1, 2953},  // CATIONS_HIGH
+    {5, 2953},  // T_SITE
+    {22, 2953},  // M_SITES
+    {3, 334},  // OPX_TOTAL_LOW
+    {5, 334},  // OPX_TOTAL_HIGH
+    {35, 334},  // OPX_CATIONS_LOW
+    {0, 334},  // OPX_CATIONS_HIGH
+    {0, 334},  // OPX_T_SITE
+    {5, 334},  // OPX_M_SITES
+    {217, 2953},  // NO_PYROXENE_T
+    {8, 2953},  // PN95_RANGE
+    {545, 2953},  // PNU98_RANGE
+    {1004, 2953},  // PN99_RANGE
+    {293, 2953},  // PNT00_RANGE
+    {381, 2953},  // TNT00_RANGE
+    {26, 2953},  // TP08EQ32D_RANGE
+    {68, 2953},  // PP08_1_RANGE
+    {123, 2953},  // TP08_1_RANGE
+    {3, 2953},  // TW77_RANGE
+    {196, 2953},  // TBK90_RANGE
+    {171, 334},  // KD_FEMG
+    {223, 334},  // CA_T_DISAGREE
+    {8, 2953},  // NOT_PYROXENE
+    {44, 2953},  // CPX_IS_MGFE_PX
+    {275, 2953},  // NO_VALUE
+    {0, 334},  // PAIR_BLANKED
+    {0, 2953},  // PT_NOT_SETTLED
+}};
 // clang-format on
 }  // namespace measured_accuracy
 
 inline constexpr const auto& kMeasuredAccuracy = measured_accuracy::kTable;
 static_assert(kMeasuredAccuracy.size() == kThermobarometers.size());
+inline constexpr const auto& kMeasuredCheckShares = measured_accuracy::kChecks;
+static_assert(kMeasuredCheckShares.size() == kCheckCodeCount);
 
 }  // namespace kalvoren

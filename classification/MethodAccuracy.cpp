@@ -280,17 +280,30 @@ std::string accuracyMarkdown(const AccuracyTally& tally, const ExperimentSetDesc
         "\n"
         "| Check | Experiments flagged | Share |\n"
         "|---|---:|---:|\n";
+    std::string many;
     for (const CheckCodeInfo& c : kCheckCodes) {
-        const long long n = tally.flagged()[static_cast<std::size_t>(c.code)];
-        const bool pairCheck = c.kind == CheckKind::OpxAnalysis || c.kind == CheckKind::Pair;
-        const long long of = pairCheck ? tally.pairs() : tally.experiments();
-        out += "| " + std::string(c.name) + " | " + std::to_string(n) + " of " +
-               std::to_string(of) + " | " +
-               (of > 0 ? printf1("%.0f", 100.0 * static_cast<double>(n) / static_cast<double>(of))
-                       : std::string("0")) +
-               "% |\n";
+        const MeasuredCheckShare share = checkShare(tally, c.code);
+        out += "| " + std::string(c.name) + " | " + std::to_string(share.flagged) + " of " +
+               std::to_string(share.of) + " | " + sharePercent(share) + "% |\n";
+        if (flagsMoreThanAThird(share)) {
+            if (!many.empty()) many += ", ";
+            many += "`" + std::string(c.name) + "` (" + sharePercent(share) + " %)";
+        }
     }
+    if (!many.empty())
+        out += "\nMore than a third of these experiments are flagged by " + many +
+               ".\nEach of these checks says so in its sentence, with the share measured here, so\n"
+               "that a user can weigh it; the tables of results give the value each equilibrium\n"
+               "test found (`KD_FeMg_CpxOpx`, `dT_TBK90_Ca_CpxOpx_C`), to see how far a pair lies\n"
+               "outside the bound.\n";
     return out;
+}
+
+MeasuredCheckShare checkShare(const AccuracyTally& tally, CheckCode code) {
+    const CheckKind kind = checkInfo(code).kind;
+    const bool pairCheck = kind == CheckKind::OpxAnalysis || kind == CheckKind::Pair;
+    return {tally.flagged()[static_cast<std::size_t>(code)],
+            pairCheck ? tally.pairs() : tally.experiments()};
 }
 
 std::string measuredAccuracyHeader(const AccuracyTally& tally) {
@@ -304,6 +317,7 @@ std::string measuredAccuracyHeader(const AccuracyTally& tally) {
         "#include <array>\n"
         "#include <limits>\n"
         "\n"
+        "#include \"classification/RowChecks.h\"\n"
         "#include \"classification/Thermobarometers.h\"\n"
         "\n"
         "namespace kalvoren {\n"
@@ -315,6 +329,7 @@ std::string measuredAccuracyHeader(const AccuracyTally& tally) {
         "    long long nPassing;  // of those, the rows that pass the checks bearing on it\n"
         "    double meanPassing, sdPassing;\n"
         "};\n"
+
         "\n"
         "namespace measured_accuracy {\n"
         "constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();\n"
@@ -329,11 +344,25 @@ std::string measuredAccuracyHeader(const AccuracyTally& tally) {
     }
     out +=
         "}};\n"
+        "\n"
+        "// In the order of the check codes: the experiments each check flagged, of the\n"
+        "// experiments (the pairs, for the Opx and pair checks).\n"
+        "inline constexpr std::array<MeasuredCheckShare, " +
+        std::to_string(kCheckCodeCount) + "> kChecks{{\n";
+    for (const CheckCodeInfo& c : kCheckCodes) {
+        const MeasuredCheckShare share = checkShare(tally, c.code);
+        out += "    {" + std::to_string(share.flagged) + ", " + std::to_string(share.of) +
+               "},  // " + std::string(c.name) + "\n";
+    }
+    out +=
+        "}};\n"
         "// clang-format on\n"
         "}  // namespace measured_accuracy\n"
         "\n"
         "inline constexpr const auto& kMeasuredAccuracy = measured_accuracy::kTable;\n"
         "static_assert(kMeasuredAccuracy.size() == kThermobarometers.size());\n"
+        "inline constexpr const auto& kMeasuredCheckShares = measured_accuracy::kChecks;\n"
+        "static_assert(kMeasuredCheckShares.size() == kCheckCodeCount);\n"
         "\n"
         "}  // namespace kalvoren\n";
     return out;

@@ -86,7 +86,12 @@ struct ExperimentSetDescription {
 // docs/accuracy.md.
 std::string accuracyMarkdown(const AccuracyTally& tally, const ExperimentSetDescription& set);
 
-// classification/MeasuredAccuracy.h: the overall figures of every method, as C++.
+// The experiments a check flagged in the tally, of those it was tested on (the pairs for
+// the Opx and pair checks).
+MeasuredCheckShare checkShare(const AccuracyTally& tally, CheckCode code);
+
+// classification/MeasuredAccuracy.h: the overall figures of every method and the share
+// each check flags, as C++.
 std::string measuredAccuracyHeader(const AccuracyTally& tally);
 
 // One method's line for the help guide and the heading tooltips, from the committed

@@ -152,13 +152,20 @@ std::string resultColumnsMarkdown() {
     }
     out +=
         "\n"
-        "## P and T solved together\n"
+        "## P and T solved together, and the equilibrium tests\n"
         "\n"
         "After the checks' column come the columns of P and T solved together\n"
         "(classification/JointPressureTemperature.h), numbered on from it: for each pairing the\n"
         "solved P, the published 1-sigma of its barometer, the solved T, that of its\n"
         "thermometer, and whether the search settled (`yes`, `no`, or empty where the pairing\n"
-        "does not apply).\n"
+        "does not apply). Then the value of each test of equilibrium of the Cpx-Opx pair\n"
+        "(classification/EquilibriumTests.h), which the checks flag outside its bound:\n"
+        "`KD_FeMg_CpxOpx`, (Fe/Mg)cpx / (Fe/Mg)opx with all iron (`KD_FEMG`; empty without an\n"
+        "Opx, or when either pyroxene has no Mg), and `dT_TBK90_Ca_CpxOpx_C`, TBK90-Ca-in-Opx-Cpx\n"
+        "minus TBK90-Ca-in-Opx in °C, positive when the two-pyroxene value is the hotter\n"
+        "(`CA_T_DISAGREE` tests its size; empty when either temperature is, and the checks\n"
+        "say why: `NO_VALUE`, `PAIR_BLANKED`, `NO_PYROXENE_T`). A single clinopyroxene has no\n"
+        "column here: the published tests of its equilibrium all need its liquid.\n"
         "\n"
         "| No. | Heading | Name | Format |\n"
         "|---:|---|---|---|\n";

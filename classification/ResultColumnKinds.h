@@ -16,7 +16,8 @@ inline constexpr int kResultHeadingRows = 2;
 
 // True for the columns the row writer fills with formatted numbers; false for the sample
 // names, T as entered, the group, name and modifiers and the check marks.
-// The columns of P and T solved together follow the 211 and the checks' column.
+// The columns of P and T solved together and the equilibrium tests' values follow the 211
+// and the checks' column.
 inline constexpr int kFirstJointResultColumn = kResultColumns + 1;
 constexpr bool isNumberResultColumn(int column) {
     if (column >= kFirstJointResultColumn && column < kFirstJointResultColumn + kJointColumns)

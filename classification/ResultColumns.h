@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "classification/EquilibriumTests.h"
 #include "classification/JointPressureTemperature.h"
 #include "classification/RowResult.h"
 
@@ -393,11 +394,12 @@ inline constexpr std::array kResultColumnGroups{
 };
 // clang-format on
 
-// ---- P and T solved together (JointPressureTemperature.h)
+// ---- P and T solved together (JointPressureTemperature.h), and the equilibrium tests
 // Columns after the 211 and after the checks, wherever results are shown: for each
 // recommended pairing the solved P, the published 1-sigma error of its barometer, the
-// solved T, that of its thermometer, and whether the search settled. The 211 keep their
-// meaning (P and T of the row).
+// solved T, that of its thermometer, and whether the search settled; then the value of
+// each test of equilibrium of the pair (EquilibriumTests.h), which the checks flag. The
+// 211 keep their meaning (P and T of the row).
 namespace joint_columns {
 
 using R = const RowResult&;
@@ -405,11 +407,13 @@ using Text = std::string_view;
 using result_columns::number;
 using result_columns::text;
 constexpr ColumnFormat Fixed2 = ColumnFormat::Fixed2;
+constexpr ColumnFormat Fixed4 = ColumnFormat::Fixed4;
 constexpr ColumnFormat Whole = ColumnFormat::Whole;
 using enum JointMethod;
 
 // clang-format off
-inline constexpr std::array<ResultColumn, 5 * kJointMethods> kTable{{
+inline constexpr std::size_t kEquilibriumColumns = 2;
+inline constexpr std::array<ResultColumn, 5 * kJointMethods + kEquilibriumColumns> kTable{{
     number("[P 32a+32d-Cpx", "P_Solved_32a32d_Cpx_kbar", Fixed2, [](R r) { return r.joint[Cpx32a32d].P; }),
     number("±1σ Eq32a", "P_Solved_32a32d_Cpx_SE_kbar", Fixed2, [](R r) { return jointMethodSigma(r.joint, Cpx32a32d, true); }),
     number("T 32a+32d-Cpx", "T_Solved_32a32d_Cpx_C", Whole, [](R r) { return r.joint[Cpx32a32d].T; }),
@@ -430,6 +434,8 @@ inline constexpr std::array<ResultColumn, 5 * kJointMethods> kTable{{
     number("T 39+37-Opx-Cpx", "T_Solved_39_37_CpxOpx_C", Whole, [](R r) { return r.joint[Pair39_37].T; }),
     number("±1σ Eq37", "T_Solved_39_37_CpxOpx_SE_C", Whole, [](R r) { return jointMethodSigma(r.joint, Pair39_37, false); }),
     text("Settled]", "Settled_39_37_CpxOpx", [](R r) -> Text { return settlementText(r.joint[Pair39_37].settlement); }),
+    number("[KD(Fe-Mg) Cpx-Opx", "KD_FeMg_CpxOpx", Fixed4, [](R r) { return equilibrium::kdFeMg(r); }),
+    number("ΔT TBK90 Ca (oC)]", "dT_TBK90_Ca_CpxOpx_C", Fixed2, [](R r) { return equilibrium::caTemperatureDifference(r); }),
 }};
 // clang-format on
 

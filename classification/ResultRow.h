@@ -37,8 +37,9 @@ inline bool resultColumnShown(int column, const RowResult& row) {
 // as a blank.
 void appendColumnValue(std::string& out, int column, const RowResult& row);
 
-// Appends the columns of P and T solved together (kJointColumnTable), each preceded by its
-// TAB: they follow the 211 and the checks wherever results are shown.
+// Appends the columns of P and T solved together and the values of the equilibrium tests
+// (kJointColumnTable), each preceded by its TAB: they follow the 211 and the checks
+// wherever results are shown.
 void appendJointColumns(std::string& out, const RowResult& row);
 
 }  // namespace kalvoren

@@ -51,6 +51,13 @@ inline constexpr int kCheckCodeCount = static_cast<int>(CheckCode::JointNotSettl
 inline constexpr std::string_view kChecksColumnHeading = "Checks";
 inline constexpr std::string_view kChecksColumnName = "checks";
 
+// How many of the bundled experiments, which grew together at known conditions, a check
+// flagged (MeasuredAccuracy.h holds one for each code, written by `make accuracy`).
+struct MeasuredCheckShare {
+    long long flagged;  // experiments the check flagged
+    long long of;       // experiments it was tested on
+};
+
 // The short code the user sees: "TOTAL_LOW", "KD_FEMG".
 std::string_view checkName(CheckCode code);
 

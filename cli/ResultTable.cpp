@@ -63,7 +63,8 @@ void appendResultTableRow(std::string& line, HeadingStyle style, std::string_vie
 
 void appendEmptyResultTableRow(std::string& line, HeadingStyle style, int inputRow, bool spread,
                                std::string_view checks) {
-    // The result columns, the checks and the solved P and T: one field each.
+    // The result columns, the checks, the solved P and T and the equilibrium tests' values:
+    // one field each.
     if (style == HeadingStyle::Names) {
         appendNumber(line, inputRow);
         line.push_back('\t');

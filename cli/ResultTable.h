@@ -6,7 +6,8 @@
 //     codes of the checks the row failed).
 //   - Grid headings: exactly the results screen's columns, headings and fields, its
 //     "Checks" column after the 211.
-// Both end with the columns of P and T solved together (kJointColumnTable).
+// Both end with the columns of P and T solved together and the values of the equilibrium
+// tests (kJointColumnTable).
 
 #include <string>
 #include <string_view>

@@ -89,7 +89,8 @@ std::vector<std::pair<std::string, std::string>> resultColumnKinds(HeadingStyle 
     const std::vector<std::string_view> headings = resultTableHeadings(style, spread);
     std::vector<std::pair<std::string, std::string>> out;
     const std::size_t first = style == HeadingStyle::Names ? 1 : 0;
-    // The result columns, the checks, then the columns of P and T solved together.
+    // The result columns, the checks, then the columns of P and T solved together and the
+    // values of the equilibrium tests.
     const std::size_t checksAt = first + kResultColumnTable.size();
     for (std::size_t i = 0; i < headings.size(); ++i) {
         std::string kind;
@@ -184,8 +185,9 @@ class CollectingSink final : public ResultSink {
         return place;
     }();
 
-    // The columns of P and T solved together come after all the others, numbers after the
-    // result columns' numbers and texts after their texts, as they stand in the headings.
+    // The columns of P and T solved together and the equilibrium tests' values come after
+    // all the others, numbers after the result columns' numbers and texts after their
+    // texts, as they stand in the headings.
     static constexpr std::array<std::size_t, kJointColumnTable.size()> kJointPlace = [] {
         std::array<std::size_t, kJointColumnTable.size()> place{};
         std::size_t numbers = 0, texts = 0;

@@ -74,8 +74,12 @@ def test_the_column_names_and_kinds_are_the_result_tables():
     assert names[0] == "input_row" and names[212] == "checks"
     assert names[213].startswith("P_Solved_")  # P and T solved together, after the checks
     assert len(names) == len(set(names))
+    # Then the values of the pair's equilibrium tests, as numbers.
+    assert names[-2:] == ["KD_FeMg_CpxOpx", "dT_TBK90_Ca_CpxOpx_C"]
     results = kalvoren.calculate(PUBLISHED / "pairs_putirka2px_01.csv")
     assert list(results.columns) == names
+    assert results["KD_FeMg_CpxOpx"].dtype == np.float64
+    assert results["KD_FeMg_CpxOpx"].notna().any()
     # The grid's headings repeat ("Jd"); the frame keeps them all, in order.
     grid = kalvoren.calculate(PUBLISHED / "pairs_putirka2px_01.csv", headings="grid")
     assert list(grid.columns) == [name for name, _ in _kalvoren.result_columns("grid")]

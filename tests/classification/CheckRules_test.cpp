@@ -652,7 +652,8 @@ TEST(CheckRulesDocs, MethodsNoteAndHelpGuideShowTheTable) {
     for (const CheckRule& rule : kCheckRules)
         EXPECT_NE(markdown.find(std::string(rule.source)), std::string::npos) << rule.what;
     EXPECT_NE(markdown.find("| `KD_FEMG` | KD(Fe-Mg) = (Fe/Mg)cpx / (Fe/Mg)opx, all iron | "
-                            "0.95–1.23 |  | Putirka 2008: 1.09 ± 0.14 |"),
+                            "0.95–1.23 |  | Putirka 2008, the two-pyroxene equilibrium test: "
+                            "\"KD(Fe-Mg)cpx-opx = 1.09 ± 0.14\" |"),
               std::string::npos)
         << markdown;
 }

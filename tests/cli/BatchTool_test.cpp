@@ -141,11 +141,14 @@ TEST_F(BatchTool, WritesTheHeadingsAndOneLinePerCalculatedRow) {
     EXPECT_EQ(lines[0].substr(0, 22), "Sample       \t[SiO2(c)");
     // The 211 result columns, then the codes of the checks each row failed, under the
     // results screen's heading of that column, then the 20 columns of P and T solved
-    // together (4 pairings: P, its 1 sigma, T, its 1 sigma, settled).
-    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line).size(), 232u);
+    // together (4 pairings: P, its 1 sigma, T, its 1 sigma, settled) and the values of the
+    // 2 equilibrium tests of a pair.
+    for (const std::string& line : lines) EXPECT_EQ(fieldsOf(line).size(), 234u);
     EXPECT_EQ(fieldsOf(lines[0])[211], "Checks");
     EXPECT_EQ(fieldsOf(lines[0])[212], "[P 32a+32d-Cpx");
     EXPECT_EQ(fieldsOf(lines[0])[231], "Settled]");
+    EXPECT_EQ(fieldsOf(lines[0])[232], "[KD(Fe-Mg) Cpx-Opx");
+    EXPECT_EQ(fieldsOf(lines[0])[233], "ΔT TBK90 Ca (oC)]");
 
     // The diopside's engine columns, by hand: Si 2 on T, Ca 1 and Mg 1, Wo 50 En 50.
     const std::vector<std::string> di = fieldsOf(lines[1]);
@@ -305,8 +308,9 @@ TEST_F(BatchTool, CalculatesEveryRowOfALargeTableAndKeepsEmptyRowsWhenAsked) {
     const std::vector<std::string> lines = splitOn(kept.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 1500u);
     // The empty row keeps its place and its line number in the input: input_row, then the
-    // 211 result fields, the checks and the 20 solved P and T, all empty.
-    EXPECT_EQ(lines[701], "702" + std::string(232, '\t'));
+    // 211 result fields, the checks, the 20 solved P and T and the 2 equilibrium values,
+    // all empty.
+    EXPECT_EQ(lines[701], "702" + std::string(234, '\t'));
     EXPECT_EQ(fieldsOf(lines[702])[0], "703");
     EXPECT_EQ(fieldsOf(lines[702])[1], "Di 701");
 }
@@ -602,11 +606,13 @@ TEST_F(BatchTool, WritesInputRowAndTheMachineFriendlyNamesByDefault) {
     const std::vector<std::string> lines = splitOn(slurp(path("r.csv")), '\n');
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 41), "input_row,Sample_Cpx,SiO2_Cpx,TiO2_Cpx,Al");
-    EXPECT_EQ(splitOn(lines[0], ',').size(), 233u);
+    EXPECT_EQ(splitOn(lines[0], ',').size(), 235u);
     EXPECT_EQ(splitOn(lines[0], ',')[211], "Check_Opx");
     EXPECT_EQ(splitOn(lines[0], ',')[212], "checks");
     EXPECT_EQ(splitOn(lines[0], ',')[213], "P_Solved_32a32d_Cpx_kbar");
-    EXPECT_EQ(splitOn(lines[0], ',').back(), "Settled_39_37_CpxOpx");
+    EXPECT_EQ(splitOn(lines[0], ',')[232], "Settled_39_37_CpxOpx");
+    EXPECT_EQ(splitOn(lines[0], ',')[233], "KD_FeMg_CpxOpx");
+    EXPECT_EQ(splitOn(lines[0], ',').back(), "dT_TBK90_Ca_CpxOpx_C");
     // No sample column: the sample is the row's line in the input.
     EXPECT_EQ(lines[1].substr(0, 24), "3,row 3,55.4917,0,0,0,0,");
     EXPECT_EQ(lines[2].substr(0, 8), "5,row 5,");
@@ -685,6 +691,27 @@ TEST_F(BatchTool, APublishedNamedColumnTableEqualsItsAnalysisFile) {
 
 namespace {
 
+// The KD(Fe-Mg) of each pair is the one Putirka's own two-pyroxene spreadsheet gives for
+// it, to the 4 decimals it caches.
+TEST_F(BatchTool, PairKdIsTheOnePutirkasSpreadsheetGives) {
+    const std::string data = KALVOREN_TEST_DATA_DIR "/published";
+    const Outcome o = run("-q " + data + "/pairs_putirka2px_01.pyx");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = splitOn(o.out, '\n');
+    const std::vector<std::string> heads = fieldsOf(lines[0]);
+    const auto at = static_cast<std::size_t>(
+        std::find(heads.begin(), heads.end(), "KD_FeMg_CpxOpx") - heads.begin());
+    ASSERT_LT(at, heads.size());
+    const std::vector<std::string> reference =
+        splitOn(slurp(data + "/reference_putirka2px_kd.csv"), '\n');
+    ASSERT_EQ(reference.size(), lines.size());  // a heading and 22 pairs each
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        const std::string published = reference[r].substr(reference[r].rfind(',') + 1);
+        EXPECT_NEAR(std::stod(fieldsOf(lines[r])[at]), std::stod(published), 0.00006)
+            << reference[r];
+    }
+}
+
 // Putirka's two-pyroxene spreadsheet as published (title block, group headings, P in GPa,
 // columns of its own calculations) gives, row for row, what the analysis file made from it
 // gives: every field but the sample names, which the file composed from author and run.
@@ -705,7 +732,7 @@ TEST_F(BatchTool, APublishedCalculatingWorkbookReadsAsItsAnalysisFile) {
     for (std::size_t r = 1; r < pyxRows.size(); ++r) {
         std::vector<std::string> fromBook = fieldsOf(bookRows[r + 1]);
         std::vector<std::string> fromFile = fieldsOf(pyxRows[r]);
-        ASSERT_EQ(fromBook.size(), 232u);  // with the checks and the solved P and T
+        ASSERT_EQ(fromBook.size(), 234u);  // with the checks, the solved P and T and the KD
         EXPECT_NE(fromFile[0].find(fromBook[0]), std::string::npos) << fromFile[0];
         fromBook[0] = fromFile[0] = fromBook[131] = fromFile[131] = "";
         EXPECT_EQ(fromBook, fromFile) << "row " << r;
@@ -856,7 +883,7 @@ TEST_F(BatchTool, MonteCarloAddsItsColumnsOnlyWhenAskedAndRepeats) {
          "B,51.5,0.5,3.5,0.3,6.0,0.15,15.5,21.5,0.5,0.05\n");
     const Outcome plain = run("-q " + path("t.csv").string());
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(fieldsOf(splitOn(plain.out, '\n')[0]).back(), "Settled_39_37_CpxOpx");
+    EXPECT_EQ(fieldsOf(splitOn(plain.out, '\n')[0]).back(), "dT_TBK90_Ca_CpxOpx_C");
 
     const Outcome a = run("-q --mc 300 --seed 5 -j 1 " + path("t.csv").string());
     const Outcome b = run("-q --mc 300 --seed 5 -j 2 " + path("t.csv").string());
