@@ -89,7 +89,7 @@ inline constexpr std::array<MeasuredCheckShare, 30> kChecks{{
     {196, 2953},  // TBK90_RANGE
     {171, 334},  // KD_FEMG
     {223, 334},  // CA_T_DISAGREE
-    {8, 2953},  // NOT_PYROXENE
+    {29, 2953},  // NOT_PYROXENE
     {44, 2953},  // CPX_IS_MGFE_PX
     {275, 2953},  // NO_VALUE
     {0, 334},  // PAIR_BLANKED
