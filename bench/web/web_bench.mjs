@@ -65,7 +65,10 @@ async function open() {
   await page.evaluate(() => {
     window.longest = 0;
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.longest = Math.max(window.longest, e.duration);
+      for (const e of list.getEntries()) {
+        window.longest = Math.max(window.longest, e.duration);
+        (window.longTasks = window.longTasks || []).push(Math.round(e.duration));
+      }
     }).observe({ type: 'longtask', buffered: false });
   });
   return page;
@@ -74,7 +77,7 @@ async function chooseAndCalculate(page, file) {
   const started = Date.now();
   await (await page.$('#file-input')).uploadFile(file);
   await page.waitForFunction(() => /Ready/.test(document.querySelector('#status').textContent), { timeout: 600000 });
-  await page.evaluate(() => { window.longest = 0; });
+  await page.evaluate(() => { window.longest = 0; window.longTasks = []; });
   await page.click('#calculate');
   // The first rows show while the run goes on; then the whole run ends.
   await page.waitForFunction(() => document.querySelectorAll('#results-table tbody tr').length > 0,
@@ -89,7 +92,10 @@ const input = mix(rowsWanted);
 const page = await open();
 const wallPage = await chooseAndCalculate(page, input);
 const wasmRun = await page.evaluate(() => document.querySelector('#progress-text').textContent);
-const longest = await page.evaluate(() => window.longest);
+// The observer hears of a long task after it has ended: the last one (the drawing of the
+// whole run's results) is waited for.
+await page.evaluate(() => new Promise((r) => setTimeout(r, 1000)));
+const { longest, longTasks } = await page.evaluate(() => ({ longest: window.longest, longTasks: window.longTasks || [] }));
 let native = Infinity;
 for (let i = 0; i < 2; i++) {
   const t = Date.now();
@@ -105,6 +111,7 @@ console.log(`ratio WebAssembly / native: ${(native / 1000 / seconds).toFixed(2)}
 console.log(`choose to first rows shown, ${rowsWanted} rows: ${(wallPage.first / 1000).toFixed(2)} s`);
 console.log(`choose to the end of the run, ${rowsWanted} rows: ${(wallPage.whole / 1000).toFixed(2)} s`);
 console.log(`longest main-thread task during the run: ${Math.round(longest)} ms`);
+console.log(`main-thread tasks over 50 ms during the run: ${longTasks.join(' ms, ') || 'none'}${longTasks.length ? ' ms' : ''}`);
 
 // 2. A 1,000-row workbook, from choosing it to its first results.
 const small = mix(1000);

@@ -4,6 +4,9 @@
 
 const $ = (id) => document.getElementById(id);
 const ROW_HEIGHT = 22;
+// Made with the page: the first number formatted loads the browser's locale data, a task
+// of tens of milliseconds that would otherwise fall on a run's first progress.
+const counted = new Intl.NumberFormat('en');
 
 // The eleven option marks, grouped as in the desktop program's menus; the run marks
 // "with total 4 cations", Droop's Fe3+ and Augite when nothing of their group is marked.
@@ -84,7 +87,7 @@ function received(m) {
     case 'progress':
       $('progress').max = m.total > 0 ? m.total : 1;
       if (m.total > 0) $('progress').value = m.rows; else $('progress').removeAttribute('value');
-      $('progress-text').textContent = `${m.rows.toLocaleString('en')} rows`;
+      $('progress-text').textContent = `${counted.format(m.rows)} rows`;
       break;
     case 'rows':
       if (state.running) showFirstRows(m);
@@ -286,7 +289,7 @@ function showResults(m) {
   state.rows = Math.max(0, m.lineStarts.length - 2);  // the heading line and the end mark
   $('progress').max = 1;
   $('progress').value = 1;
-  $('progress-text').textContent = `${state.rows.toLocaleString('en')} rows in ${(m.elapsed / 1000).toFixed(2)} s`;
+  $('progress-text').textContent = `${counted.format(state.rows)} rows in ${(m.elapsed / 1000).toFixed(2)} s`;
   $('results-panel').hidden = false;
   $('diagrams-empty').hidden = true;
   fillColourChoices();
@@ -294,7 +297,7 @@ function showResults(m) {
   showDiagram();
 }
 
-// ---- the results table: only the rows in view are made
+// ---- the results table: only the rows and the columns in view are made
 
 const decoder = new TextDecoder();
 function line(i) {
@@ -308,30 +311,131 @@ function headings() {
   return [names[0], ...state.headings.grid.slice(0, names.length - 1)];
 }
 
-let sampleColumn = 1;
+// The columns' widths are fixed before drawing, from the headings and the widest cells of
+// rows spread over the table, so that a column can be left out without moving the others.
+// The rows are read a few at a time, a task each, so that a large table's arrival is not
+// one long task: the first few before the first drawing, the others after it, the table
+// drawn again if a column had to widen.
+const layout = { sample: 1, widths: [], lefts: [0], total: 0, longest: [], of: null, headingMode: '', generation: 0 };
+const MEASURED_ROWS = 400;
+const MEASURED_AT_ONCE = 50;
+let measure = null;
+function textWidth(text) {
+  if (!measure) {
+    measure = document.createElement('canvas').getContext('2d');
+    const style = getComputedStyle($('results'));
+    measure.font = `bold ${style.fontSize} ${style.fontFamily}`;  // headings are bold: the wider
+    measure.padding = 0.8 * parseFloat(style.fontSize) + 6;
+  }
+  return measure.measureText(text).width;
+}
+
+function setWidths() {
+  const widths = layout.longest.map((text) => Math.ceil(textWidth(text || '') + measure.padding));
+  const changed = widths.length !== layout.widths.length || widths.some((w, i) => w !== layout.widths[i]);
+  layout.widths = widths;
+  layout.lefts = [0];
+  for (const w of widths) layout.lefts.push(layout.lefts[layout.lefts.length - 1] + w);
+  layout.total = layout.lefts[layout.lefts.length - 1];
+  return changed;
+}
+
+// keep: the table is the one shown before with more rows (a run's end after its first rows):
+// the widths found so far stand, and the table is drawn at once.
+function measureColumns(keep) {
+  const names = line(0);
+  const mode = $('heading-mode').value;
+  const same = keep && layout.headingMode === mode && layout.longest.length === names.length;
+  layout.sample = Math.max(0, names.findIndex((h) => /sample/i.test(h)));
+  if (!same) layout.longest = headings().slice();
+  layout.of = state.tsv;
+  layout.headingMode = mode;
+  const generation = ++layout.generation;
+  const step = Math.max(1, state.rows / MEASURED_ROWS);
+  let k = 0;
+  const some = () => {
+    const longest = layout.longest;
+    for (const end = k + MEASURED_AT_ONCE; k < end && k * step < state.rows; k++) {
+      const cells = line(Math.floor(k * step) + 1);
+      for (let c = 0; c < cells.length; c++) if (cells[c].length > (longest[c] || '').length) longest[c] = cells[c];
+    }
+    return k * step < state.rows;
+  };
+  const rest = () => {
+    if (generation !== layout.generation || layout.of !== state.tsv) return;  // another table, or the other headings
+    if (some()) setTimeout(rest, 0);
+    else if (setWidths()) drawSoon();
+  };
+  if (!same) some();
+  setWidths();
+  setTimeout(rest, 0);
+}
+
+// The column that holds x: the last whose left edge is at or before it.
+function columnAt(x) {
+  let lo = 0, hi = layout.widths.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (layout.lefts[mid] <= x) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
+// What a row is made of: the row number and the frozen Sample column always, the columns
+// in view (and a few beside them), and between them empty cells as wide as what they stand for.
+function drawnPieces(box) {
+  const n = layout.widths.length;
+  const from = Math.max(0, columnAt(box.scrollLeft) - 2);
+  const to = Math.min(n, columnAt(box.scrollLeft + box.clientWidth) + 3);
+  const columns = new Set([0, layout.sample]);
+  for (let c = from; c < to; c++) columns.add(c);
+  const pieces = [];
+  let next = 0;
+  for (const c of [...columns].filter((c) => c < n).sort((a, b) => a - b)) {
+    if (c > next) pieces.push({ gap: layout.lefts[c] - layout.lefts[next] });
+    pieces.push({ column: c });
+    next = c + 1;
+  }
+  if (next < n) pieces.push({ gap: layout.total - layout.lefts[next] });
+  return pieces;
+}
+
 function drawTable(fresh) {
   const box = $('results');
   const table = $('results-table');
   if (fresh) {
-    const names = line(0);
-    sampleColumn = Math.max(0, names.findIndex((h) => /sample/i.test(h)));
     box.scrollTop = 0;
+    box.scrollLeft = 0;
   }
+  // The widths are measured again when a run's rows come or end, and when the headings change.
+  const shownHeadings = headings();
+  if (fresh || layout.of !== state.tsv || layout.headingMode !== $('heading-mode').value) measureColumns(!fresh);
   $('results-spacer').style.height = `${(state.rows + 1) * ROW_HEIGHT}px`;
+  $('results-spacer').style.width = `${layout.total}px`;
   const first = Math.max(0, Math.floor(box.scrollTop / ROW_HEIGHT) - 5);
   const count = Math.ceil(box.clientHeight / ROW_HEIGHT) + 10;
   const last = Math.min(state.rows, first + count);
+  const pieces = drawnPieces(box);
+  const columns = document.createElement('colgroup');
+  for (const p of pieces) {
+    const col = document.createElement('col');
+    col.style.width = `${p.gap !== undefined ? p.gap : layout.widths[p.column]}px`;
+    columns.append(col);
+  }
   const head = document.createElement('thead');
-  const headRow = row(headings(), 'th');
+  const headRow = row(shownHeadings, 'th', pieces);
   // A method's heading gives its measured accuracy.
   const accuracy = state.headings ? state.headings.accuracy : [];
-  headRow.childNodes.forEach((th, i) => { if (accuracy[i]) th.title = accuracy[i]; });
+  for (const th of headRow.childNodes) {
+    const i = Number(th.dataset.column);
+    if (th.dataset.column !== undefined && accuracy[i]) th.title = accuracy[i];
+  }
   head.append(headRow);
   const body = document.createElement('tbody');
   const unknown = new Set();
   for (let i = first; i < last; i++) {
     const cells = line(i + 1);
-    const tr = row(cells, 'td');
+    const tr = row(cells, 'td', pieces);
     // A row that failed a check is tinted, and gives the checks' sentences on hover.
     const codes = state.headings ? cells[state.headings.checks] : '';
     if (codes) {
@@ -341,7 +445,8 @@ function drawTable(fresh) {
     }
     body.append(tr);
   }
-  table.replaceChildren(head, body);
+  table.style.width = `${layout.total}px`;
+  table.replaceChildren(columns, head, body);
   table.style.transform = `translateY(${first * ROW_HEIGHT}px)`;
   if (unknown.size) {
     for (const codes of unknown) state.asked.add(codes);
@@ -349,15 +454,31 @@ function drawTable(fresh) {
   }
 }
 
-function row(cells, tag) {
+function row(cells, tag, pieces) {
   const tr = document.createElement('tr');
-  cells.forEach((text, i) => {
+  for (const p of pieces) {
     const cell = document.createElement(tag);
-    cell.textContent = text;
-    if (i === sampleColumn) cell.className = 'frozen';
+    if (p.gap !== undefined) {
+      cell.className = 'gap';
+    } else {
+      cell.textContent = cells[p.column] === undefined ? '' : cells[p.column];
+      cell.dataset.column = String(p.column);
+      if (p.column === layout.sample) cell.className = 'frozen';
+    }
     tr.append(cell);
-  });
+  }
   return tr;
+}
+
+// One drawing a frame, however many scroll events come in it.
+let drawPending = false;
+function drawSoon() {
+  if (drawPending) return;
+  drawPending = true;
+  requestAnimationFrame(() => {
+    drawPending = false;
+    if (state.tsv) drawTable(false);
+  });
 }
 
 // ---- diagrams
@@ -407,6 +528,7 @@ function downloadPng() {
 
 function wire() {
   buildOptions();
+  textWidth('');  // the measuring font, taken while the page is small
   $('file-input').addEventListener('change', (e) => chooseFile(e.target.files[0]));
   const zone = document.body;
   zone.addEventListener('dragover', (e) => { e.preventDefault(); $('drop-zone').classList.add('over'); });
@@ -426,8 +548,8 @@ function wire() {
     sheet: state.preview && state.preview.workbook ? $('sheet').value : '', headerRow: Number($('heading-row').value) || 0 }));
   $('calculate').addEventListener('click', calculate);
   $('cancel').addEventListener('click', cancel);
-  $('results').addEventListener('scroll', () => requestAnimationFrame(() => drawTable(false)));
-  $('heading-mode').addEventListener('change', () => drawTable(false));
+  $('results').addEventListener('scroll', drawSoon);
+  $('heading-mode').addEventListener('change', () => { if (state.tsv) drawTable(false); });
   $('download-tsv').addEventListener('click', () => save(new Blob([state.tsv]), `${baseName()}.tsv`));
   $('download-csv').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'csv', options: state.shownOptions }));
   $('download-xlsx').addEventListener('click', () => worker.postMessage({ type: 'download', format: 'xlsx', options: state.shownOptions }));

@@ -279,6 +279,18 @@ async function helpTables(page) {
   });
 }
 
+// Scrolls the results table from its left edge to its right, a part of its width at a time,
+// calling look() at each place once the table is drawn there.
+async function acrossTable(page, look) {
+  const { width, view } = await page.$eval('#results', (e) => ({ width: e.scrollWidth, view: e.clientWidth }));
+  for (let x = 0; ; x += Math.floor(view / 2)) {
+    await page.$eval('#results', (e, left) => { e.scrollLeft = left; }, Math.min(x, width - view));
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await look();
+    if (x >= width - view) break;
+  }
+}
+
 test('rows that fail a check are tinted with the checks\' sentences; methods\' headings give their measured accuracy', async () => {
   const file = path.join(published, 'pairs_putirka2px_01.csv');
   const { page } = await openPage();
@@ -311,10 +323,30 @@ test('rows that fail a check are tinted with the checks\' sentences; methods\' h
     }
   }
 
-  // Headings: a method's gives the help guide's line for it; other columns none.
+  // Headings: a method's gives the help guide's line for it; other columns none. Only the
+  // columns in view are drawn, so the table is scrolled across to see them all.
   await page.select('#heading-mode', 'names');
-  const titles = await page.$$eval('#results-table thead th', (ths) =>
-    Object.fromEntries(ths.map((th) => [th.textContent, th.title])));
+  const titles = {};
+  const drawn = [];
+  await acrossTable(page, async () => {
+    const ths = await page.$$eval('#results-table thead th[data-column]', (all) =>
+      all.map((th) => ({ text: th.textContent, title: th.title, column: Number(th.dataset.column) })));
+    drawn.push(ths.length);
+    for (const th of ths) {
+      assert.equal(th.text, names[th.column], `heading of column ${th.column}`);
+      titles[th.text] = th.title;
+    }
+    // Each cell drawn is the batch tool's at its row and column.
+    const cells = await page.$$eval('#results-table tbody tr', (rows) => rows.map((tr) =>
+      [...tr.querySelectorAll('td[data-column]')].map((td) => [Number(td.dataset.column), td.textContent])));
+    for (const drawnRow of cells) {
+      const row = drawnRow.find(([c]) => c === 0)[1];
+      const expected = lines.find((l) => l.startsWith(`${row}\t`)).split('\t');
+      for (const [c, text] of drawnRow) assert.equal(text, expected[c], `row ${row}, ${names[c]}`);
+    }
+  });
+  assert.equal(Object.keys(titles).length, names.length, 'every column is drawn when scrolled to');
+  assert.ok(Math.max(...drawn) < names.length / 2, `${Math.max(...drawn)} of ${names.length} columns drawn at once`);
   const cases = [['TP08Eq32d_Cpx_C', 'TP08Eq32d-Cpx'], ['PM84_1_CpxOpx_kbar', 'PM84-1-Cpx-Opx'],
     ['TNG10_Ca_Opx_C', 'TNG10-Ca-in-Opx'], ['PN95_BS_Cpx_kbar', 'PN95-BS-Cpx'], ['SiO2_Cpx', null],
     ['checks', null], ['input_row', null]];
