@@ -287,7 +287,7 @@ std::string accuracyMarkdown(const AccuracyTally& tally, const ExperimentSetDesc
                std::to_string(share.of) + " | " + sharePercent(share) + "% |\n";
         if (flagsMoreThanAThird(share)) {
             if (!many.empty()) many += ", ";
-            many += "`" + std::string(c.name) + "` (" + sharePercent(share) + " %)";
+            many.append("`").append(c.name).append("` (").append(sharePercent(share)).append(" %)");
         }
     }
     if (!many.empty())
