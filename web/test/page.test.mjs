@@ -319,7 +319,8 @@ test('rows that fail a check are tinted with the checks\' sentences; methods\' h
     assert.deepEqual(sentences.map((s) => s.split(': ')[0]), codes.split(';'), `row ${r.row}`);
     for (const s of sentences) {
       const code = s.split(': ')[0];
-      assert.ok(s.endsWith(`: ${meanings[code]}.`), `row ${r.row}: ${s}`);
+      // A check that flags many experiments says so in sentences of its own, ending in a stop.
+      assert.ok(s.endsWith(`: ${meanings[code].replace(/\.$/, '')}.`), `row ${r.row}: ${s}`);
     }
   }
 
