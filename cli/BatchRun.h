@@ -25,16 +25,16 @@ struct BatchOptions {
     double crustDensity = kDefaultCrustDensity;  // g/cm3, the P-T diagram's depth axis
     bool noTitle = false;                        // diagrams without their title
     bool noCaption = false;                      // diagrams without their caption
-    std::string sheet;          // a workbook's sheet, by name or number from 1; empty: found
-    int headerRow = 0;          // the heading row, from 1; 0: found
-    bool positional = false;    // a .csv without heading row, in the analysis file's field order
-    std::string pairBy;         // a column to pair Cpx and Opx rows by; empty: rows as they are
-    bool gridHeadings = false;  // the results screen's headings instead of input_row and names
-    bool keepEmpty = false;     // an empty result row for each row that is not calculated
+    std::string sheet;            // a workbook's sheet, by name or number from 1; empty: found
+    int headerRow = 0;            // the heading row, from 1; 0: found
+    bool positional = false;      // a .csv without heading row, in the analysis file's field order
+    std::string pairBy;           // a column to pair Cpx and Opx rows by; empty: rows as they are
+    bool gridHeadings = false;    // the results screen's headings instead of input_row and names
+    bool keepEmpty = false;       // an empty result row for each row that is not calculated
     bool checkSentences = false;  // a last column with the sentences of the failed checks
-    bool quiet = false;         // no progress bar
-    int jobs = 1;               // threads that calculate; with more than one the rows are
-                                // read and written on another
+    bool quiet = false;           // no progress bar
+    int jobs = 1;                 // threads that calculate; with more than one the rows are
+                                  // read and written on another
     UncertaintyOptions uncertainty;  // --mc N, --seed S: the Monte Carlo of the analysis
 };
 
