@@ -241,6 +241,17 @@ std::string rowDetail(CheckCode code, const RowResult& row) {
             if (row.methodsWithoutValue & methodBit(t.id))
                 out += (out.empty() ? " No value from " : ", ") + std::string(t.label);
         if (!out.empty()) out += ".";
+        for (int m = 0; m < kJointMethods; ++m) {
+            const JointSolution& s = row.joint.of[static_cast<std::size_t>(m)];
+            if (!s.outsideRange) continue;
+            out.append(" The P-T point of ")
+                .append(jointMethodName(static_cast<JointMethod>(m)))
+                .append(s.P.hasValue() ? " has T below 0 °C"
+                                       : " lies outside the barometer's range")
+                .append(": its solved ")
+                .append(s.P.hasValue() ? "T" : "P")
+                .append(" is blank.");
+        }
     } else if (code == CheckCode::NotPyroxene) {
         const Analysis& analysis = row.opxOnly ? row.input.opx : row.input.cpx;
         const PhaseFit fit = fitPhases(analysis);

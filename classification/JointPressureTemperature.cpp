@@ -16,6 +16,7 @@ JointSolution withinRanges(JointSolution s, double pLow, double pHigh) {
         return {Quantity::blank(), Quantity::blank(), s.settlement};
     s.P = keptWithin(s.P, pLow, pHigh);
     s.T = blankBelowZero(s.T);
+    s.outsideRange = !s.P.hasValue() || !s.T.hasValue();
     return s;
 }
 
@@ -27,6 +28,26 @@ int JointSolutions::unsettled() const {
     int n = 0;
     for (const JointSolution& s : of) n += s.settlement == Settlement::NotSettled ? 1 : 0;
     return n;
+}
+
+int JointSolutions::outsideRanges() const {
+    int n = 0;
+    for (const JointSolution& s : of) n += s.outsideRange ? 1 : 0;
+    return n;
+}
+
+std::string_view jointMethodName(JointMethod method) {
+    switch (method) {
+        case JointMethod::Cpx32a32d:
+            return "Eq. 32a with 32d (Putirka 2008)";
+        case JointMethod::CpxNT00:
+            return "PNT00 with TNT00 (Nimis and Taylor 2000)";
+        case JointMethod::Pair38_36:
+            return "Eq. 38 with 36 (Putirka 2008)";
+        case JointMethod::Pair39_37:
+            return "Eq. 39 with 37 (Putirka 2008)";
+    }
+    return "";
 }
 
 Quantity jointMethodSigma(const JointSolutions& solutions, JointMethod method, bool pressure) {

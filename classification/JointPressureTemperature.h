@@ -38,6 +38,9 @@ struct JointSolution {
     Quantity P = Quantity::blank();  // kbar; blank unless settled and inside its range
     Quantity T = Quantity::blank();  // degrees C; blank unless settled and not below 0
     Settlement settlement = Settlement::NotApplicable;
+    // Settled, but at a P outside the barometer's range or a T below 0: that value is
+    // blank, and the row's checks say so.
+    bool outsideRange = false;
 };
 
 struct JointSolutions {
@@ -46,6 +49,8 @@ struct JointSolutions {
     JointSolution& operator[](JointMethod m) { return of[static_cast<std::size_t>(m)]; }
     // How many applicable pairings did not settle.
     int unsettled() const;
+    // How many settled at a point outside their methods' range.
+    int outsideRanges() const;
 };
 
 // The search: P is found where barometer(thermometer(P)) = P, by the secant method from
@@ -68,6 +73,9 @@ JointSolutions solveJointConditions(const PyroxeneCalculation& cpx, const Pyroxe
 // (`pressure`) or thermometer, as MethodAccuracy.cpp quotes it; blank where the solved
 // value is blank.
 Quantity jointMethodSigma(const JointSolutions& solutions, JointMethod method, bool pressure);
+
+// The pairing's name in sentences: "Eq. 32a with 32d (Putirka 2008)".
+std::string_view jointMethodName(JointMethod method);
 
 // The flag's text: "yes", "no", or empty where the pairing does not apply.
 std::string_view settlementText(Settlement s);

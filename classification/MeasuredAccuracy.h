@@ -91,7 +91,7 @@ inline constexpr std::array<MeasuredCheckShare, 30> kChecks{{
     {223, 334},  // CA_T_DISAGREE
     {29, 2953},  // NOT_PYROXENE
     {44, 2953},  // CPX_IS_MGFE_PX
-    {275, 2953},  // NO_VALUE
+    {558, 2953},  // NO_VALUE
     {0, 334},  // PAIR_BLANKED
     {0, 2953},  // PT_NOT_SETTLED
 }};

@@ -234,6 +234,8 @@ const std::vector<Case> kCases = {
     {"no value from TDN82",
      cpx([](RowResult& r) { r.methodsWithoutValue = methodBit(Thermobarometer::TDN82); }), NoValue,
      true},
+    {"a P solved together outside its barometer's range",
+     cpx([](RowResult& r) { r.joint[JointMethod::Cpx32a32d].outsideRange = true; }), NoValue, true},
     {"pair results kept", pair([](RowResult&) {}), PairBlanked, false},
     {"pair of a Ca-Na Cpx", pair([](RowResult& r) { r.cls.group = PyroxeneGroup::CaNa; }),
      PairBlanked, true},

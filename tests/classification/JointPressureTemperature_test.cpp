@@ -136,6 +136,12 @@ TEST(JointPressureTemperature, ASolvedPressureOutsideItsRangeIsBlankButSettled) 
     EXPECT_EQ(a.settlement, Settlement::Settled);
     EXPECT_TRUE(a.P.isBlank());
     EXPECT_NEAR(a.T.value(), 1474.349, 1e-3);
+    // The row's checks say why the pressure is blank.
+    EXPECT_TRUE(a.outsideRange);
+    EXPECT_EQ(s.outsideRanges(), 1);
+    EXPECT_FALSE(
+        solveJointConditions(augite(), nullptr, kCaMgFeAugite, false)[JointMethod::Cpx32a32d]
+            .outsideRange);
 }
 
 }  // namespace
