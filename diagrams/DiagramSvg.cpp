@@ -1414,7 +1414,9 @@ std::vector<std::string> drawPressureTemperature(Drawing& d, const PressureTempe
     if (!d.colour.active() && sampleNames.size() <= 4) {
         for (std::size_t i = 0; i < sampleNames.size(); ++i)
             d.series.push_back({SvgDocument::Shape::Circle, kSampleColours[i], "marker",
-                                sampleNames[i].empty() ? "(no name)" : sampleNames[i], 0});
+                                sampleNames[i].empty() ? std::string_view("(no name)")
+                                                       : std::string_view(sampleNames[i]),
+                                0});
     }
     for (const Series& s : d.series) d.legend.push_back({std::string(s.name), &s, {}});
 
