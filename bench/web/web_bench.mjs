@@ -1,7 +1,7 @@
 // The page's speed (not a test): in headless chromium, the WebAssembly run's rows per
 // second on the batch benchmark's mix of published analyses (62 % Cpx-Opx pairs) against
 // the native batch tool's --jobs 1 on the same rows and the same work (results, data files
-// and the eighteen diagrams); the time from choosing a 1,000-row workbook to its first
+// and the diagrams); the time from choosing a 1,000-row workbook to its first
 // rows shown (and to the end of its run); and the longest main-thread task while 100,000
 // rows are calculated.
 // Usage (after `make web` and `make build`): node bench/web/web_bench.mjs [ROWS]
@@ -61,7 +61,7 @@ async function open() {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 900 });
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-  await page.waitForFunction(() => document.querySelector('#diagram-choice').options.length === 18);
+  await page.waitForFunction(() => document.querySelector('#diagram-choice').options.length > 0);
   await page.evaluate(() => {
     window.longest = 0;
     new PerformanceObserver((list) => {
