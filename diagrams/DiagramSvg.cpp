@@ -579,25 +579,13 @@ void drawCartesianAxes(SvgDocument& doc, const CartesianFrame& f, bool grid) {
 // none of it is.
 std::optional<std::pair<std::array<double, 2>, std::array<double, 2>>> clipped(
     const CartesianFrame& f, std::array<double, 2> a, std::array<double, 2> b) {
-    double t0 = 0.0;
-    double t1 = 1.0;
+    const auto inside =
+        segmentInsideBox({a[0], a[1]}, {b[0], b[1]}, LabelBox{f.x.min, f.y.min, f.x.max, f.y.max});
+    // A segment that only touches the frame draws nothing.
+    if (!inside || inside->first >= inside->second) return std::nullopt;
+    const auto [t0, t1] = *inside;
     const double dx = b[0] - a[0];
     const double dy = b[1] - a[1];
-    const std::array<std::pair<double, double>, 4> edges{
-        {{-dx, a[0] - f.x.min}, {dx, f.x.max - a[0]}, {-dy, a[1] - f.y.min}, {dy, f.y.max - a[1]}}};
-    for (const auto& [p, q] : edges) {
-        if (p == 0.0) {
-            if (q < 0.0) return std::nullopt;
-            continue;
-        }
-        const double r = q / p;
-        if (p < 0.0) {
-            t0 = std::max(t0, r);
-        } else {
-            t1 = std::min(t1, r);
-        }
-    }
-    if (t0 >= t1) return std::nullopt;
     return std::make_pair(std::array<double, 2>{a[0] + t0 * dx, a[1] + t0 * dy},
                           std::array<double, 2>{a[0] + t1 * dx, a[1] + t1 * dy});
 }

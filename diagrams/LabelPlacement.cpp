@@ -32,7 +32,8 @@ LabelBox labelBoxAt(SvgPoint centre, double width, double height) {
             centre.y + height / 2.0};
 }
 
-bool segmentCrossesBox(SvgPoint a, SvgPoint b, const LabelBox& box) {
+std::optional<std::pair<double, double>> segmentInsideBox(SvgPoint a, SvgPoint b,
+                                                          const LabelBox& box) {
     // Liang-Barsky: the part of the segment inside the box's slabs.
     double t0 = 0.0;
     double t1 = 1.0;
@@ -44,7 +45,7 @@ bool segmentCrossesBox(SvgPoint a, SvgPoint b, const LabelBox& box) {
                                                           {dy, box.bottom - a.y}}};
     for (const auto& [p, q] : sides) {
         if (p == 0.0) {
-            if (q < 0.0) return false;
+            if (q < 0.0) return std::nullopt;
             continue;
         }
         const double r = q / p;
@@ -53,9 +54,9 @@ bool segmentCrossesBox(SvgPoint a, SvgPoint b, const LabelBox& box) {
         } else {
             t1 = std::min(t1, r);
         }
-        if (t0 > t1) return false;
+        if (t0 > t1) return std::nullopt;
     }
-    return true;
+    return std::make_pair(t0, t1);
 }
 
 LabelPlacement placeLabel(const std::vector<SvgPoint>& anchors, double width, double height,

@@ -3,6 +3,7 @@
 // frame and axes, and the labels already placed. A label that has to move away from its
 // line gets a leader line back to it.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,16 @@ struct LabelBox {
 // The box of a label of `width` x `height` centred on `centre`.
 LabelBox labelBoxAt(SvgPoint centre, double width, double height);
 
+// The part of the segment a + t (b - a), 0 <= t <= 1, inside the box, as (t0, t1) with
+// t0 <= t1 (Liang-Barsky); nullopt when the segment misses the box. Any coordinates: the
+// diagrams clip their lines in data units with it.
+std::optional<std::pair<double, double>> segmentInsideBox(SvgPoint a, SvgPoint b,
+                                                          const LabelBox& box);
+
 // Whether the segment a-b passes through the box.
-bool segmentCrossesBox(SvgPoint a, SvgPoint b, const LabelBox& box);
+inline bool segmentCrossesBox(SvgPoint a, SvgPoint b, const LabelBox& box) {
+    return segmentInsideBox(a, b, box).has_value();
+}
 
 // What a label must keep clear of, in page coordinates.
 struct LabelObstacles {

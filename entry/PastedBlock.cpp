@@ -19,14 +19,6 @@ namespace {
 constexpr int kCpxFields = 21;   // Sample, 18 oxides, P, T
 constexpr int kBothFields = 40;  // and the orthopyroxene's sample and 18 oxides
 
-std::string_view withoutClosingLineEnd(std::string_view text) {
-    if (text.ends_with("\r\n"))
-        text.remove_suffix(2);
-    else if (text.ends_with('\n') || text.ends_with('\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::vector<std::vector<std::string_view>> splitBlock(std::string_view text) {
     std::vector<std::vector<std::string_view>> lines;
     walkBlockText(text, [&](int line, int, std::string_view cell) {

@@ -11,6 +11,16 @@
 
 namespace kalvoren {
 
+// The text without the one line end (CR LF, LF or CR) that closes a copied block's last
+// row, which spreadsheets add and which would otherwise make one more, empty row.
+inline std::string_view withoutClosingLineEnd(std::string_view text) {
+    if (text.ends_with("\r\n"))
+        text.remove_suffix(2);
+    else if (text.ends_with('\n') || text.ends_with('\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
 // Calls visit(line, field, cellText) for every cell of `text` in order, lines and fields
 // counted from 0; a false return stops the walk. An empty text is one empty cell, and n
 // line ends make n + 1 lines, so a block of empty cells keeps its shape.

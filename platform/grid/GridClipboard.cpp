@@ -14,14 +14,6 @@ CellRange intersection(const CellRange& a, const CellRange& b) {
             std::min(a.right, b.right)};
 }
 
-std::string_view withoutClosingLineEnd(std::string_view text) {
-    if (text.ends_with("\r\n"))
-        text.remove_suffix(2);
-    else if (text.ends_with('\n') || text.ends_with('\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 void copySelection(const CellGrid& grid, Clipboard& clipboard) {
